@@ -1,0 +1,93 @@
+#include "engine/reflect/Reflect.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace engine::reflect {
+namespace detail {
+namespace {
+std::map<std::type_index, std::unique_ptr<TypeDesc>>& Types() {
+    static std::map<std::type_index, std::unique_ptr<TypeDesc>> m;
+    return m;
+}
+std::map<std::type_index, std::unique_ptr<RecordDesc>>& Records() {
+    static std::map<std::type_index, std::unique_ptr<RecordDesc>> m;
+    return m;
+}
+}  // namespace
+
+const TypeDesc* FindType(std::type_index t) {
+    auto it = Types().find(t);
+    return it == Types().end() ? nullptr : it->second.get();
+}
+const TypeDesc& AddType(std::type_index t, std::unique_ptr<TypeDesc> d) {
+    auto& slot = Types()[t];
+    if (!slot) slot = std::move(d);
+    return *slot;
+}
+const RecordDesc* FindRecord(std::type_index t) {
+    auto it = Records().find(t);
+    return it == Records().end() ? nullptr : it->second.get();
+}
+RecordDesc& AddRecord(std::type_index t, std::unique_ptr<RecordDesc> d) {
+    auto& slot = Records()[t];
+    if (!slot) slot = std::move(d);
+    return *slot;
+}
+
+std::string Demangle(const char* name) {
+    int status = 0;
+    char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string s = status == 0 && out ? out : name;
+    std::free(out);
+    // Keep the last name component: "game::ToolData" reads as "ToolData".
+    size_t lt = s.find('<');
+    size_t colon = s.rfind("::", lt == std::string::npos ? s.size() : lt);
+    if (colon != std::string::npos) s = s.substr(colon + 2);
+    return s;
+}
+}  // namespace detail
+
+std::string TypeDesc::EnumName(long long value) const {
+    for (auto& [n, v] : enumValues)
+        if (v == value) return n;
+    return {};
+}
+
+bool TypeDesc::EnumValue(std::string_view n, long long& out) const {
+    for (auto& [name, v] : enumValues)
+        if (name == n) {
+            out = v;
+            return true;
+        }
+    return false;
+}
+
+const std::vector<FieldDesc>& RecordDesc::AllFields() const {
+    if (allBuilt_) return all_;
+    std::vector<FieldDesc> out;
+    if (base) {
+        auto up = toBase;
+        for (FieldDesc f : base->AllFields()) {
+            auto inner = f.address;
+            auto innerConst = f.addressConst;
+            f.address = [inner, up](void* o) { return inner(up(o)); };
+            f.addressConst = [innerConst, up](const void* o) { return innerConst(up(const_cast<void*>(o))); };
+            out.push_back(std::move(f));
+        }
+    }
+    out.insert(out.end(), fields.begin(), fields.end());
+    all_ = std::move(out);
+    allBuilt_ = true;
+    return all_;
+}
+
+const FieldDesc* RecordDesc::FindField(std::string_view n) const {
+    for (auto& f : AllFields())
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+}  // namespace engine::reflect

@@ -1,0 +1,64 @@
+#include "engine/resources/Resources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+std::string& Root() {
+    static std::string root = [] {
+        const char* env = std::getenv("RB_CONTENT_DIR");
+        return std::string(env && *env ? env : "content");
+    }();
+    return root;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec)) return std::nullopt;
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Resource paths are relative and stay inside the content root.
+bool IsSafeRelative(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    for (auto& part : std::filesystem::path(path))
+        if (part == "..") return false;
+    return true;
+}
+}  // namespace
+
+void Resources::SetContentRoot(std::string dir) { Root() = std::move(dir); }
+const std::string& Resources::ContentRoot() { return Root(); }
+
+std::optional<std::string> Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
+    if (!IsSafeRelative(path)) return std::nullopt;
+    std::filesystem::path base = std::filesystem::path(Root()) / std::string(path);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(base, ec)) return base.string();
+    for (auto& ext : extensions) {
+        std::filesystem::path p = base;
+        p += ext;
+        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(std::string_view path) {
+    auto file = Resolve(path, {".csv", ".txt", ".json"});
+    if (!file) return std::nullopt;
+    return ReadFile(*file);
+}
+
+std::optional<std::string> Resources::LoadBytes(std::string_view relativeFile) {
+    if (!IsSafeRelative(relativeFile)) return std::nullopt;
+    return ReadFile(std::filesystem::path(Root()) / std::string(relativeFile));
+}
+
+}  // namespace engine
