@@ -2,15 +2,26 @@
 // The saved-settings store: integers and texts by key, with defaults, on SQLite.
 //
 // Durability: every Set* and Delete* is its own committed transaction, so a
-// value is saved once the call returns; a crash or kill at any moment leaves
-// the last committed values (SQLite's journal keeps the file consistent).
+// value is saved once the call returns. The file runs in WAL mode with
+// synchronous=FULL: a kill, an OS crash or a power cut at any moment leaves
+// the last committed values and an intact file (NORMAL would survive a kill but
+// may roll back the last commits on a power cut, losing e.g. bought coins).
+// Several writes that belong together (a level's rewards) can share one commit
+// with a Batch; a kill inside a batch keeps none of the batch's writes.
 //
 // Types: a key holds either an integer or a text; Set* of the other kind
 // replaces it. Reading a key as the other kind returns the caller's default
-// (as if the key were absent), never a converted value.
+// (as if the key were absent), never a converted value; HasKey is true for both.
 //
-// A damaged database file is moved aside (renamed with a ".corrupt-<time>"
-// suffix), an error is logged, and the store starts from defaults.
+// Reads come from memory (the whole store is loaded on open); writes go to the
+// file at once. A write that fails (disk full, read-only folder) logs an error
+// naming the file and the key, keeps the value for this session and is retried
+// with the next write; it never throws into game code.
+//
+// A damaged file (not a database, failed integrity check, unusable schema) is
+// moved aside (renamed with a ".corrupt-<time>" suffix, with its journal), an
+// error naming both paths is logged, and the store starts from defaults. If no
+// file can be opened at all the store runs in memory and says so in the log.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,7 +31,7 @@ namespace engine {
 
 class SettingsStore {
 public:
-    // Opens (or creates) the store file at path.
+    // Opens (or creates, with its folders) the store file at path.
     explicit SettingsStore(std::string path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -34,11 +45,30 @@ public:
     void DeleteKey(std::string_view key);
     void DeleteAll();
     const std::string& Path() const { return path_; }
+    // False when the store runs in memory only (no file could be opened).
+    bool Persistent() const;
+    // Number of writes not yet in the file because writing failed.
+    int UnsavedCount() const;
+
+    // Groups the writes made while it lives into one commit. Nested batches
+    // join the outermost one.
+    class Batch {
+    public:
+        explicit Batch(SettingsStore& store);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
 
     // The folder for saved data: $RB_DATA_DIR if set, else the one set by
     // SetDataDir (the --data-dir option), else SDL's per-user folder.
     static std::string DataDir();
     static void SetDataDir(std::string dir);
+    // The file name of the default store inside DataDir().
+    static constexpr const char* kDefaultFileName = "settings.db";
 
     // The store the game uses, opened in DataDir() on first use.
     static SettingsStore& Default();
@@ -61,6 +91,7 @@ struct SavedSettings {
     static void SetString(std::string_view key, std::string_view value) { SettingsStore::Default().SetString(key, value); }
     static bool HasKey(std::string_view key) { return SettingsStore::Default().HasKey(key); }
     static void DeleteKey(std::string_view key) { SettingsStore::Default().DeleteKey(key); }
+    static void DeleteAll() { SettingsStore::Default().DeleteAll(); }
 };
 
 }  // namespace engine

@@ -1,0 +1,384 @@
+#include "engine/store/SettingsStore.h"
+
+#include <SDL.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+struct StringHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct Value {
+    bool isInt = true;
+    int number = 0;
+    std::string text;
+};
+
+enum class OpenResult { Ok, Damaged, Failed };
+
+bool IsDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string TimeSuffix() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+std::string g_dataDir;
+std::unique_ptr<SettingsStore> g_default;
+}  // namespace
+
+struct SettingsStore::Impl {
+    std::string path;
+    sqlite3* db = nullptr;
+    bool persistent = false;
+    std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
+    // Writes not yet in the file: a value, or nullopt for a deletion.
+    std::map<std::string, std::optional<Value>, std::less<>> dirty;
+    bool dirtyDeleteAll = false;
+    int batchDepth = 0;
+    bool failing = false;  // the last flush failed; later failures are quieter
+
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+
+    explicit Impl(std::string p) : path(std::move(p)) {}
+    ~Impl() { Close(); }
+
+    void Close() {
+        for (sqlite3_stmt** s : {&upsert, &remove, &removeAll, &begin, &commit, &rollback}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        values.clear();
+    }
+
+    std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+    // Runs a statement that returns no rows of interest; returns the SQLite code.
+    int Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+    int Prepare(const char* sql, sqlite3_stmt** out) {
+        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr);
+    }
+
+    OpenResult Open(const std::string& file, std::string& why) {
+        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            why = Message();
+            return OpenResult::Failed;
+        }
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        auto fail = [&](int code) {
+            why = Message();
+            return IsDamage(code) ? OpenResult::Damaged : OpenResult::Failed;
+        };
+        {
+            sqlite3_stmt* check = nullptr;
+            if ((rc = Prepare("PRAGMA integrity_check(1)", &check)) != SQLITE_OK) return fail(rc);
+            rc = sqlite3_step(check);
+            std::string first = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(check, 0)) : "";
+            sqlite3_finalize(check);
+            if (rc != SQLITE_ROW) return fail(rc);
+            if (first != "ok") {
+                why = "integrity check: " + first;
+                return OpenResult::Damaged;
+            }
+        }
+        // An existing table is checked before anything is written, so a file
+        // that is moved aside keeps its bytes.
+        bool exists = false;
+        {
+            sqlite3_stmt* find = nullptr;
+            if ((rc = Prepare("SELECT count(*) FROM sqlite_master WHERE name = 'settings'", &find)) != SQLITE_OK)
+                return fail(rc);
+            rc = sqlite3_step(find);
+            exists = rc == SQLITE_ROW && sqlite3_column_int(find, 0) > 0;
+            sqlite3_finalize(find);
+            if (rc != SQLITE_ROW) return fail(rc);
+        }
+        if (exists) {
+            if (OpenResult r = PrepareWrites(why); r != OpenResult::Ok) return r;
+        }
+        // journal_mode reports the mode it ended in; a read-only file may stay in
+        // its old mode, which is fine for reading.
+        if ((rc = Exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return fail(rc);
+        if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return fail(rc);
+        if (!exists) {
+            rc = Exec("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID");
+            if (rc != SQLITE_OK) return fail(rc);
+            if (OpenResult r = PrepareWrites(why); r != OpenResult::Ok) return r;
+        }
+        if ((rc = Prepare("BEGIN IMMEDIATE", &begin)) != SQLITE_OK || (rc = Prepare("COMMIT", &commit)) != SQLITE_OK ||
+            (rc = Prepare("ROLLBACK", &rollback)) != SQLITE_OK)
+            return fail(rc);
+        return Load(why);
+    }
+
+    // A settings table without these columns (or one that is not a table) is unusable.
+    OpenResult PrepareWrites(std::string& why) {
+        int rc;
+        if ((rc = Prepare("INSERT INTO settings(key, value) VALUES(?1, ?2) "
+                          "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                          &upsert)) != SQLITE_OK ||
+            (rc = Prepare("DELETE FROM settings WHERE key = ?1", &remove)) != SQLITE_OK ||
+            (rc = Prepare("DELETE FROM settings", &removeAll)) != SQLITE_OK) {
+            why = "unusable settings table: " + Message();
+            return (rc & 0xff) == SQLITE_ERROR || IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        return OpenResult::Ok;
+    }
+
+    OpenResult Load(std::string& why) {
+        sqlite3_stmt* all = nullptr;
+        int rc = Prepare("SELECT key, value FROM settings", &all);
+        if (rc != SQLITE_OK) {
+            why = Message();
+            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
+                            static_cast<size_t>(sqlite3_column_bytes(all, 0)));
+            int type = sqlite3_column_type(all, 1);
+            if (type == SQLITE_INTEGER) {
+                sqlite3_int64 n = sqlite3_column_int64(all, 1);
+                if (n < INT_MIN || n > INT_MAX) {
+                    Log::Error("settings {}: key \"{}\" holds {}, outside the integer range; ignored", path, key, n);
+                    continue;
+                }
+                values[key] = Value{true, static_cast<int>(n), {}};
+            } else if (type == SQLITE_TEXT) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
+                values[key] = Value{false, 0, std::string(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)))};
+            } else {
+                Log::Error("settings {}: key \"{}\" holds neither an integer nor a text; ignored", path, key);
+            }
+        }
+        sqlite3_finalize(all);
+        if (rc != SQLITE_DONE) {
+            why = Message();
+            values.clear();
+            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
+        }
+        return OpenResult::Ok;
+    }
+
+    // Renames the damaged file and its journal out of the way; returns the new name.
+    std::string MoveAside() {
+        std::string base = path + ".corrupt-" + TimeSuffix();
+        std::string target = base;
+        std::error_code ec;
+        for (int n = 1; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
+        fs::rename(path, target, ec);
+        if (ec) {
+            Log::Error("settings: could not move the damaged file {} aside: {}", path, ec.message());
+            return {};
+        }
+        for (const char* side : {"-wal", "-shm", "-journal"}) {
+            if (fs::exists(path + side, ec)) fs::rename(path + side, target + side, ec);
+        }
+        return target;
+    }
+
+    void OpenOrRecover() {
+        std::error_code ec;
+        fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty()) fs::create_directories(parent, ec);
+        std::string why;
+        OpenResult r = Open(path, why);
+        if (r == OpenResult::Damaged) {
+            Close();
+            std::string moved = MoveAside();
+            if (!moved.empty()) {
+                Log::Error("settings: {} is damaged ({}); moved it to {} and starting from defaults", path, why, moved);
+                r = Open(path, why);
+            } else {
+                r = OpenResult::Failed;
+            }
+        }
+        if (r == OpenResult::Ok) {
+            persistent = true;
+            return;
+        }
+        Close();
+        Log::Error("settings: cannot open {} ({}); settings will not be saved this session", path, why);
+        std::string ignored;
+        if (Open(":memory:", ignored) != OpenResult::Ok) {
+            Close();
+            Log::Error("settings: cannot open an in-memory store either; writes are kept in memory only");
+        }
+    }
+
+    bool Step(sqlite3_stmt* s, int& rc) {
+        rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+
+    bool WriteOne(const std::string& key, const std::optional<Value>& v, int& rc) {
+        sqlite3_stmt* s = v ? upsert : remove;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (v) {
+            if (v->isInt)
+                sqlite3_bind_int(s, 2, v->number);
+            else
+                sqlite3_bind_text(s, 2, v->text.data(), static_cast<int>(v->text.size()), SQLITE_STATIC);
+        }
+        return Step(s, rc);
+    }
+
+    // Writes every pending change in one transaction.
+    void Flush() {
+        if (batchDepth > 0 || (dirty.empty() && !dirtyDeleteAll)) return;
+        if (!db || !upsert) return;
+        int rc = SQLITE_OK;
+        bool ok = Step(begin, rc);
+        if (ok && dirtyDeleteAll) ok = Step(removeAll, rc);
+        for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) ok = WriteOne(it->first, it->second, rc);
+        if (ok) ok = Step(commit, rc);
+        if (ok) {
+            if (failing) Log::Info("settings {}: saving works again; every pending value is saved", path);
+            failing = false;
+            dirty.clear();
+            dirtyDeleteAll = false;
+            return;
+        }
+        std::string msg = sqlite3_errstr(rc);
+        if (!sqlite3_get_autocommit(db)) {
+            int ignored;
+            Step(rollback, ignored);
+        }
+        std::string keys;
+        int shown = 0;
+        for (auto& [key, v] : dirty) {
+            if (shown++ == 3) {
+                keys += ", ...";
+                break;
+            }
+            keys += (keys.empty() ? "\"" : ", \"") + key + "\"";
+        }
+        if (dirtyDeleteAll) keys = keys.empty() ? "(delete all)" : "(delete all), " + keys;
+        if (!failing)
+            Log::Error("settings {}: could not save {} ({}); kept for this session, retried on the next write", path,
+                       keys, msg);
+        else
+            Log::Debug("settings {}: still cannot save {} ({})", path, keys, msg);
+        failing = true;
+    }
+
+    void Put(std::string_view key, Value v) {
+        auto it = values.find(key);
+        if (it == values.end()) it = values.emplace(std::string(key), Value{}).first;
+        it->second = v;
+        dirty.insert_or_assign(std::string(key), std::optional<Value>(std::move(v)));
+        Flush();
+    }
+};
+
+SettingsStore::SettingsStore(std::string path) : impl_(std::make_unique<Impl>(path)), path_(std::move(path)) {
+    impl_->OpenOrRecover();
+}
+
+SettingsStore::~SettingsStore() = default;
+
+int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && it->second.isInt ? it->second.number : defaultValue;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
+    auto it = impl_->values.find(key);
+    return it != impl_->values.end() && !it->second.isInt ? it->second.text : std::string(defaultValue);
+}
+
+bool SettingsStore::HasKey(std::string_view key) const { return impl_->values.contains(key); }
+
+void SettingsStore::SetInt(std::string_view key, int value) { impl_->Put(key, Value{true, value, {}}); }
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    impl_->Put(key, Value{false, 0, std::string(value)});
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return;
+    impl_->values.erase(it);
+    impl_->dirty.insert_or_assign(std::string(key), std::nullopt);
+    impl_->Flush();
+}
+
+void SettingsStore::DeleteAll() {
+    impl_->values.clear();
+    impl_->dirty.clear();
+    impl_->dirtyDeleteAll = true;
+    impl_->Flush();
+}
+
+bool SettingsStore::Persistent() const { return impl_->persistent; }
+
+int SettingsStore::UnsavedCount() const {
+    return static_cast<int>(impl_->dirty.size()) + (impl_->dirtyDeleteAll ? 1 : 0);
+}
+
+SettingsStore::Batch::Batch(SettingsStore& store) : store_(store) { ++store_.impl_->batchDepth; }
+
+SettingsStore::Batch::~Batch() {
+    if (--store_.impl_->batchDepth == 0) store_.impl_->Flush();
+}
+
+std::string SettingsStore::DataDir() {
+    if (const char* env = std::getenv("RB_DATA_DIR"); env && *env) return env;
+    if (!g_dataDir.empty()) return g_dataDir;
+    static std::string prefPath;
+    if (prefPath.empty()) {
+        if (char* p = SDL_GetPrefPath("RepairBench", "RepairBench")) {
+            prefPath = p;
+            SDL_free(p);
+        } else {
+            prefPath = "data";
+            Log::Error("settings: no per-user folder ({}); saving under ./{}", SDL_GetError(), prefPath);
+        }
+    }
+    return prefPath;
+}
+
+void SettingsStore::SetDataDir(std::string dir) { g_dataDir = std::move(dir); }
+
+SettingsStore& SettingsStore::Default() {
+    if (!g_default) g_default = std::make_unique<SettingsStore>((fs::path(DataDir()) / kDefaultFileName).string());
+    return *g_default;
+}
+
+void SettingsStore::ResetDefault() { g_default.reset(); }
+
+}  // namespace engine
