@@ -1,7 +1,9 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/schedule/Scheduler.h"
 
 namespace engine {
 
@@ -38,6 +40,52 @@ void Component::NotifyActive(bool active) {
         enableNotified_ = false;
         OnDisable();
     }
+}
+
+namespace {
+Scheduler* SchedulerOf(const Component& c, bool create) {
+    World* w = c.gameObject() ? c.gameObject()->GetWorld() : nullptr;
+    if (!w) return nullptr;
+    return create ? &w->GetSystem<Scheduler>() : w->FindSystem<Scheduler>();
+}
+}  // namespace
+
+void Component::Invoke(std::string name, float delay, std::function<void()> fn) {
+    if (Scheduler* s = SchedulerOf(*this, true))
+        s->Invoke(this, std::move(name), delay, std::move(fn));
+    else
+        Log::Error("Invoke '{}': the component is not attached to an object", name);
+}
+void Component::InvokeRepeating(std::string name, float delay, float interval, std::function<void()> fn) {
+    if (Scheduler* s = SchedulerOf(*this, true))
+        s->InvokeRepeating(this, std::move(name), delay, interval, std::move(fn));
+    else
+        Log::Error("InvokeRepeating '{}': the component is not attached to an object", name);
+}
+void Component::CancelInvoke(std::string_view name) {
+    if (Scheduler* s = SchedulerOf(*this, false)) s->CancelInvoke(this, name);
+}
+void Component::CancelInvoke() {
+    if (Scheduler* s = SchedulerOf(*this, false)) s->CancelInvoke(this);
+}
+bool Component::IsInvoking(std::string_view name) const {
+    Scheduler* s = SchedulerOf(*this, false);
+    return s && s->IsInvoking(this, name);
+}
+bool Component::IsInvoking() const {
+    Scheduler* s = SchedulerOf(*this, false);
+    return s && s->IsInvoking(this);
+}
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (Scheduler* s = SchedulerOf(*this, true)) return s->StartRoutine(this, std::move(routine));
+    Log::Error("StartRoutine: the component is not attached to an object");
+    return {};
+}
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (Scheduler* s = SchedulerOf(*this, false)) s->StopRoutine(handle);
+}
+void Component::StopAllRoutines() {
+    if (Scheduler* s = SchedulerOf(*this, false)) s->StopAllRoutines(this);
 }
 
 }  // namespace engine

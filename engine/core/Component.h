@@ -2,8 +2,10 @@
 // Behaviour attached to a game object, with the life cycle
 // Awake, OnEnable, Start (before the first Update), Update, LateUpdate,
 // OnDisable and OnDestroy.
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/core/Object.h"
@@ -13,6 +15,8 @@ namespace engine {
 class GameObject;
 class Transform;
 class CloneMap;
+class Routine;
+class RoutineHandle;
 
 class Component : public Object {
 public:
@@ -30,6 +34,17 @@ public:
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
     bool IsAwake() const { return awoken_; }
+
+    // Delayed calls and routines, run by the world's Scheduler (engine/schedule).
+    void Invoke(std::string name, float delay, std::function<void()> fn);
+    void InvokeRepeating(std::string name, float delay, float interval, std::function<void()> fn);
+    void CancelInvoke(std::string_view name);
+    void CancelInvoke();
+    bool IsInvoking(std::string_view name) const;
+    bool IsInvoking() const;
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
 
     // Deep copy for Instantiate. ComponentOf<T> provides it from T's copy constructor.
     virtual std::unique_ptr<Component> Clone() const = 0;
