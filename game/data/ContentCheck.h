@@ -1,0 +1,23 @@
+#pragma once
+// Checks every catalogue table under the current content root: each loads with
+// its columns bound, keys are unique, cross-references resolve, derived texts
+// parse, and (when a model resolver is given) every model path exists.
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "game/data/DataReader.h"
+
+namespace game {
+
+struct ContentCheckOptions {
+    // True when a resource path names a loadable model. Unset: model paths are
+    // not checked (the prefab loader supplies this).
+    std::function<bool(std::string_view)> modelExists;
+};
+
+// Every problem as file, row, column and message (TableProblem::ToString gives
+// "FILE: row R, column C: message"). Empty when the tables are sound.
+std::vector<TableProblem> CheckTables(const ContentCheckOptions& options = {});
+
+}  // namespace game

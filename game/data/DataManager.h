@@ -1,0 +1,94 @@
+#pragma once
+// The static catalogue: every design table, loaded on first use and kept for
+// the life of the process. Lookups of a key the table lacks log an error and
+// return null (or 0 / empty text for the value accessors).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/data/KeyedTable.h"
+#include "game/data/Records.h"
+
+namespace game {
+
+class DataManager {
+public:
+    static bool initFlag;
+
+    // Sets initFlag; tables still load on first use.
+    static void LoadData();
+
+    static void InitToolsDic();
+    static std::string GetToolPath(int id);
+    static ToolData* GetToolData(int id);
+    static const std::vector<int>& GetToolIDList();
+
+    static void InitToolSkinDic();
+    static ToolSkinData* GetToolSkin(int id);
+    static const std::vector<int>& GetToolSkinIDList();
+
+    static void InitApplianceDic();
+    static std::string GetAppliancePrefabPath(int id);
+    static ApplianceData* GetApplianceData(int id);
+    static int GetApplianceCount();
+    static const std::vector<int>& GetApplianceIDList();
+
+    static void InitLevelPartDic();
+    static LevelPartData* GetLevelPartData(int levelPart);
+    static int GetPartDepth(int levelPart, int partID);
+    static const std::vector<int>& GetLevelPartIDList();
+    static int GetEndPart() { return LevelPartData::GetEndPart(); }
+    // "+" level parts of the appliance in file order; null when it has none.
+    static const std::vector<int>* GetApplianceLevelPartIDList(int applianceID);
+
+    static void InitLevelDic();
+    static LevelData* GetLevelData(int level);
+    static int GetLevelCount();
+    static int GetRandomLevelPartCount();
+    static int GetLevelPartCount(int level);
+    // The level table in use: "Level" for variant A, else "Level B".
+    static std::string LevelTableName();
+
+    static void InitSceneItemDic();
+    static void InitUpgradeDic();
+    static SceneItemData* GetSceneItem(int id);
+    static Upgrade* GetUpgrade(int level, int upgradeType);
+    static int GetMaxUpgradeLevel(int upgradeType);
+    static SceneItemType* GetSceneItemType(int typeID);
+
+    static void InitBonusLevelDic();
+    static int GetBonusLevelPart(int level);
+    static int GetRandomBonusLevelPart();
+
+    static void InitUpgradeTestDic();
+    static UpgradeTest* GetUpgradeTestItem(int level, bool isTestType1);
+    static int GetMaxUpgradeTestLevel(bool isTestType1);
+
+    template <class K, class T>
+    static const std::vector<K>& GetKeyList(const KeyedTable<K, T>& dic) {
+        return dic.Keys();
+    }
+
+    // Whether the native layer reports the A variant; queried when the level
+    // table first loads. Unset means variant B.
+    static void SetVariantQuery(std::function<bool()> isTypeA);
+
+    // Drops every loaded table (tests; a restart of the process).
+    static void Reset();
+
+    // The held tables, for checks and tools.
+    static KeyedTable<int, ToolData>& ToolsDic();
+    static KeyedTable<int, ToolSkinData>& ToolSkinDic();
+    static KeyedTable<int, ApplianceData>& ApplianceDic();
+    static KeyedTable<int, LevelPartData>& LevelPartDic();
+    static KeyedTable<int, LevelData>& LevelDic();
+    static KeyedTable<int, SceneItemData>& SceneItemDic();
+    static KeyedTable<int, SceneItemType>& SceneItemTypeDic();
+    static KeyedTable<int, Upgrade>& UpgradeDic(int upgradeType);
+    static KeyedTable<int, BonusLevel>& BonusLevelDic();
+    static KeyedTable<int, UpgradeTest>& UpgradeTestDic(bool isTestType1);
+
+    static constexpr int kUpgradeTypeCount = 3;
+};
+
+}  // namespace game
