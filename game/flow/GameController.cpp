@@ -1,0 +1,95 @@
+#include "game/flow/GameController.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/events/EventCenter.h"
+#include "engine/store/SettingsStore.h"
+#include "game/flow/UtilityTool.h"
+#include "game/platform/AdsController.h"
+#include "game/platform/FlurryManager.h"
+#include "game/platform/Platform.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kOnStartGame = "OnStartGame";
+
+// Start-up steps whose owners have not landed yet; each becomes one call.
+void LoadCurrentAppliance() {
+    engine::Log::Info("start-up: level progression not connected; no appliance loaded");
+}
+void CameraToSceneViewImmediately() { engine::Log::Info("start-up: main camera not connected; no scene view"); }
+void OpenLoadingScreen() { engine::Log::Info("start-up: screen manager not connected; no loading screen"); }
+void DisableMultiTouch() { engine::Log::Info("start-up: input not connected; multi-touch left as is"); }
+void ApplyShadowsToRenderer(const ShadowSetting&) {}
+
+}  // namespace
+
+void GameController::Start() {
+    Invoke("StartGame", kStartGameDelay, [this] { StartGame(); });
+    SetQualityState();
+    DisableMultiTouch();
+}
+
+void GameController::SetQualityState() {
+    DeviceFacts facts;
+    facts.apiLevel = Platform::GetAPILevel();
+    facts.memoryMb = Platform::GetPhoneMemory();
+    facts.graphicsMemoryMb = graphicsMemoryMb;
+    facts.model = Platform::GetPhoneModel();
+    if (engine::World* world = gameObject() ? gameObject()->GetWorld() : nullptr) {
+        facts.screenWidth = world->screenWidth;
+        facts.screenHeight = world->screenHeight;
+    }
+    QualityDecision d = QualityTier::Decide(facts);
+    currQualityState = d.quality;
+    isChangeNoReflectionMaterial = d.noReflectionMaterial;
+    UtilityTool::Log(fmt::format("{}_{}_{}_{}_{}", QualityName(d.quality), facts.model, facts.apiLevel,
+                                 facts.memoryMb, facts.graphicsMemoryMb));
+    SetQuality(d.quality);
+}
+
+void GameController::SetQuality(Quality quality) {
+    if (engine::SavedSettings::GetInt(kPhoneQualityRecordedKey, 0) <= 0) {
+        engine::SavedSettings::SetInt(kPhoneQualityRecordedKey, 1);
+        FlurryManager::RecordFlurry(static_cast<FlurryManager::PhoneQuality>(static_cast<int>(quality)));
+    }
+    ShadowSetting s = QualityTier::ShadowsFor(quality);
+    if (s.shadowsOn) {
+        appliedShadows = s;
+    } else {
+        appliedShadows.shadowsOn = false;  // the resolution stays as it was
+    }
+    ApplyShadowsToRenderer(appliedShadows);
+    engine::Log::Info("quality tier {}: shadows {}", QualityName(quality),
+                      appliedShadows.shadowsOn && appliedShadows.resolution
+                          ? std::string(ShadowResolutionName(*appliedShadows.resolution))
+                          : std::string("off"));
+}
+
+void GameController::StartGame() {
+    started_ = true;
+    LoadCurrentAppliance();
+    engine::EventCenter::Broadcast(kOnStartGame);
+    CameraToSceneViewImmediately();
+    isFirstOpen = true;
+    OpenLoadingScreen();
+}
+
+void GameController::HideFakeLoading() {
+    Platform::HideFakeLoading();
+    if (AdsController* ads = AdsController::Instance()) ads->ShowBanner();
+}
+
+void GameController::ResetStatics() {
+    isFirstOpen = true;
+    currQualityState = Quality::VeryGood;
+    isChangeNoReflectionMaterial = false;
+    graphicsMemoryMb = 2048;
+    appliedShadows = {};
+}
+
+}  // namespace game

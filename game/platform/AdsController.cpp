@@ -1,0 +1,98 @@
+#include "game/platform/AdsController.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/events/EventCenter.h"
+#include "game/platform/Platform.h"
+
+namespace game {
+namespace {
+constexpr const char* kOnFinishVideoAd = "OnFinishVideoAd";
+}
+
+float AdsController::Now() {
+    engine::World* world = engine::World::CurrentOrNull();
+    return world ? world->time.unscaledTime : 0.0f;
+}
+
+void AdsController::ShowBanner() {
+    if (isShowAds) Platform::ShowAdsBanner();
+}
+
+void AdsController::HideBanner() {
+    Platform::HideAdsBanner();
+    isCheckBannerNow = false;
+    CancelInvoke("CheckBannerReady");
+}
+
+void AdsController::CheckBannerReady() {
+    if (isCheckBannerNow && Platform::IsBannerAdsReady()) isCheckBannerNow = false;
+}
+
+void AdsController::ShowFullScreedAd() {
+    isShowInterstitial = false;
+    if (Now() - lastShowFeatureViewTime < IntervalFullScreenTime) return;
+    FlurryManager::RecordFlurry(FlurryManager::Ads::Ads_Interstitial, "show");
+    if (!Platform::IsInterstitialAdReady()) return;
+    FlurryManager::RecordFlurry(FlurryManager::Ads::Ads_Interstitial, "success");
+    lastShowFeatureViewTime = Now();
+    isShowInterstitial = true;
+    Platform::ShowAdsInterstitial();
+}
+
+void AdsController::ShowRewardVideoAd(RewardVideoAdType videoAdType) {
+    if (!Platform::IsVideoAdsReady()) return;
+    Platform::ShowVideoAds();
+    lastShowVideoAdsTime = Now();
+    currVideoAdType = videoAdType;
+    videoPending = true;
+    RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlay);
+}
+
+void AdsController::FinishRewardVideoAd() {
+    if (!videoPending) {
+        engine::Log::Warning("AdsController: a video completion arrived with no video pending; no reward");
+        return;
+    }
+    videoPending = false;
+    lastShowFeatureViewTime = Now();
+    engine::EventCenter::Broadcast(kOnFinishVideoAd, currVideoAdType);
+    RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlaySuccess);
+}
+
+void AdsController::SkipRewardVideoAd() { videoPending = false; }
+
+void AdsController::RecordVideoADAppearFlurry(RewardVideoAdType videoAdType) {
+    std::string label = GetRecordFlurryStr(videoAdType);
+    if (!label.empty()) FlurryManager::RecordFlurry(FlurryManager::Ads::Ads_VideoAppear, label);
+}
+
+void AdsController::RecordFlurry(RewardVideoAdType videoAdType, FlurryManager::Ads type) {
+    std::string label = GetRecordFlurryStr(videoAdType);
+    if (label.empty()) return;
+    FlurryManager::RecordFlurry(type, label);
+    FlurryManager::RecordFlurry(type, "Ads_Sum");
+}
+
+std::string AdsController::GetRecordFlurryStr(RewardVideoAdType videoAdType) {
+    switch (videoAdType) {
+        case RewardVideoAdType::Skin_GetMoney: return "Ads_ShopAddCoin";
+        case RewardVideoAdType::UpgradeEnvironment: return "Ads_FreeUpgrade";
+        case RewardVideoAdType::MoneyX3: return "Ads_AddCoin";
+        case RewardVideoAdType::MoneyBag: return "Ads_GetTip";
+        case RewardVideoAdType::AddKey: return "Ads_GetExtraKey";
+        case RewardVideoAdType::LuckyBox: return "Ads_GetExtraBox";
+        case RewardVideoAdType::Bonus: return "Ads_GetBonusWork";
+        case RewardVideoAdType::PaintColor: return "Ads_PaintColor";
+    }
+    return "";
+}
+
+void AdsController::ResetStatics() {
+    lastShowFeatureViewTime = -1.0f;
+    lastShowVideoAdsTime = 0.0f;
+    currVideoAdType = RewardVideoAdType::Skin_GetMoney;
+    videoPending = false;
+}
+
+}  // namespace game

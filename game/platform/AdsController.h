@@ -1,0 +1,67 @@
+#pragma once
+// When the native layer is asked for the banner, an interstitial or a rewarded
+// video; which reward a requested video pays for; and the ad analytics.
+//
+// Pacing is measured in unscaled seconds since launch, so a paused or slowed
+// game does not stretch the 30 s between full-screen ads.
+#include <string>
+#include <string_view>
+
+#include "game/flow/MSingleton.h"
+#include "game/platform/FlurryManager.h"
+
+namespace game {
+
+// What a rewarded video pays for.
+enum class RewardVideoAdType {
+    Skin_GetMoney = 0,
+    UpgradeEnvironment = 1,
+    MoneyX3 = 2,
+    MoneyBag = 3,
+    AddKey = 4,
+    LuckyBox = 5,
+    Bonus = 6,
+    PaintColor = 7,
+};
+
+class AdsController : public MSingleton<AdsController> {
+public:
+    bool isShowAds = true;
+    static inline float lastShowFeatureViewTime = -1.0f;
+    static inline float lastShowVideoAdsTime = 0.0f;
+    static constexpr float IntervalFullScreenTime = 30.0f;
+    bool isCheckBannerNow = false;
+    static inline RewardVideoAdType currVideoAdType = RewardVideoAdType::Skin_GetMoney;
+
+    void ShowBanner();
+    void HideBanner();
+    void CheckBannerReady();
+    // The interstitial occasion at the end of a success chain.
+    void ShowFullScreedAd();
+    bool IsShowInterstitial() const { return isShowInterstitial; }
+
+    static void ShowRewardVideoAd(RewardVideoAdType videoAdType);
+    // The native layer reports the requested video watched to its end.
+    static void FinishRewardVideoAd();
+    // The native layer reports the requested video closed early: no reward.
+    static void SkipRewardVideoAd();
+    // True between a video request and its completed or skipped callback.
+    static bool IsRewardVideoPending() { return videoPending; }
+
+    static void RecordVideoADAppearFlurry(RewardVideoAdType videoAdType);
+    static void RecordFlurry(RewardVideoAdType videoAdType, FlurryManager::Ads type);
+    // The analytics label of a purpose; empty for an unknown one.
+    static std::string GetRecordFlurryStr(RewardVideoAdType videoAdType);
+
+    // Tests and restarts: the timers and the pending video as at launch.
+    static void ResetStatics();
+
+private:
+    static float Now();
+
+    bool isShowInterstitial = false;
+    // Set by a request, cleared by its callback: a stale or repeated callback pays nothing.
+    static inline bool videoPending = false;
+};
+
+}  // namespace game

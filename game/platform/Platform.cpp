@@ -1,0 +1,363 @@
+#include "game/platform/Platform.h"
+
+#include <charconv>
+#include <exception>
+#include <utility>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/store/SettingsStore.h"
+#include "game/platform/AdsController.h"
+
+namespace game {
+namespace {
+
+constexpr const char* kBonusCountKey = "BonusCount";
+constexpr const char* kBonusTimeKey = "BonusTime";
+
+// A native failure (an exception from the JNI side) must never reach the game:
+// it is logged and the request takes its fallback.
+template <class R, class F>
+R Guarded(std::string_view method, R fallback, F&& call) {
+    try {
+        return call();
+    } catch (const std::exception& e) {
+        engine::Log::Error("Platform: native method \"{}\" failed: {}", method, e.what());
+    } catch (...) {
+        engine::Log::Error("Platform: native method \"{}\" failed", method);
+    }
+    return fallback;
+}
+
+bool ParseInt64(std::string_view text, long long& out) {
+    if (text.empty()) return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = static_cast<unsigned char>(s[i]);
+        size_t extra;
+        if (c < 0x80) extra = 0;
+        else if (c >= 0xC2 && c <= 0xDF) extra = 1;
+        else if (c >= 0xE0 && c <= 0xEF) extra = 2;
+        else if (c >= 0xF0 && c <= 0xF4) extra = 3;
+        else return false;
+        if (i + extra >= s.size()) return false;
+        for (size_t k = 1; k <= extra; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
+std::string ActivityText(const std::shared_ptr<NativeActivity>& a) {
+    return a ? fmt::format("{}", fmt::ptr(a.get())) : std::string("null");
+}
+
+Platform* FindInScene(engine::World& world) {
+    for (engine::Transform* root : world.RootList())
+        if (auto* p = root->gameObject()->GetComponentInChildren<Platform>(true)) return p;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- Instance and start-up ----
+
+Platform* Platform::Instance() {
+    if (Platform* p = _instance.Get()) return p;
+    engine::World* world = engine::World::CurrentOrNull();
+    if (!world) {
+        engine::Log::Error("Platform: no world to hold the bridge object");
+        return nullptr;
+    }
+    if (Platform* p = FindInScene(*world)) return p;
+    return world->CreateObject(kObjectName)->AddComponent<Platform>();
+}
+
+void Platform::MakeSureInstance() {
+    if (!_instance) Instance();
+}
+
+void Platform::Awake() {
+    if (Platform* other = _instance.Get(); other && other != this) {
+        engine::Log::Warning("There is already an instance created ({}). Destroying new one.", other->Name());
+        engine::World* world = gameObject()->GetWorld();
+        if (world) world->Destroy(gameObject());
+        return;
+    }
+    _instance = this;
+    hookWorld_ = gameObject()->GetWorld();
+    if (hookWorld_) hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
+    Init();
+    InitDailyBonus();
+}
+
+void Platform::OnDestroy() {
+    if (_instance.Get() == this) _instance = nullptr;
+    if (hookId_ && hookWorld_) hookWorld_->RemoveHook(hookId_);
+    hookId_ = 0;
+    hookWorld_ = nullptr;
+}
+
+void Platform::Init() {
+    if (developmentBuild) {
+        currentActivity.reset();
+        activityLookedUp = true;
+        return;
+    }
+    if (!activityLookedUp) {
+        currentActivity = NativeActivity::Current();
+        activityLookedUp = true;
+    }
+}
+
+void Platform::SetDevelopmentBuild(bool value) {
+    developmentBuild = value;
+    if (value) currentActivity.reset();
+}
+
+void Platform::ResetStatics() {
+    isSubmitRate = false;
+    _instance = nullptr;
+    currentActivity.reset();
+    activityLookedUp = false;
+    developmentBuild = false;
+    bonusCount = 0;
+    bonusTime = "0";
+    lastPumpedWorld = nullptr;
+    lastPumpedFrame = -1;
+    NativeMessageQueue::Clear();
+}
+
+// ---- Requests ----
+
+namespace {
+void Request(const std::shared_ptr<NativeActivity>& a, std::string_view method, std::vector<NativeArg> args = {}) {
+    if (!a) return;
+    Guarded(method, 0, [&] {
+        a->Call(method, args);
+        return 0;
+    });
+}
+bool AskBool(const std::shared_ptr<NativeActivity>& a, std::string_view method, bool fallback) {
+    if (!a) return fallback;
+    return Guarded(method, fallback, [&] { return a->CallBool(method); });
+}
+int AskInt(const std::shared_ptr<NativeActivity>& a, std::string_view method, int fallback) {
+    if (!a) return fallback;
+    return Guarded(method, fallback, [&] { return a->CallInt(method); });
+}
+long long AskLong(const std::shared_ptr<NativeActivity>& a, std::string_view method, long long fallback) {
+    if (!a) return fallback;
+    return Guarded(method, fallback, [&] { return a->CallLong(method); });
+}
+std::string AskString(const std::shared_ptr<NativeActivity>& a, std::string_view method, std::string fallback) {
+    if (!a) return fallback;
+    return Guarded(method, fallback, [&] { return a->CallString(method); });
+}
+}  // namespace
+
+void Platform::HideFakeLoading() {
+    engine::Log::Info("Platform HideFaceLoading >_<{}", currentActivity ? "True" : "False");
+    Request(currentActivity, "internalHideFakeLoading");
+}
+void Platform::ShowAdsBanner() { Request(currentActivity, "internalShowAdsBanner"); }
+void Platform::HideAdsBanner() { Request(currentActivity, "internalHideAdsBanner"); }
+bool Platform::IsBannerAdsReady() { return AskBool(currentActivity, "IsBannerAdsReady", false); }
+bool Platform::IsInterstitialAdReady() { return AskBool(currentActivity, "IsInterstitialAdReady", false); }
+void Platform::ShowAdsInterstitial() { Request(currentActivity, "internalShowAdsInterstitial"); }
+void Platform::ShowVideoAds() { Request(currentActivity, "internalShowVideoAds"); }
+bool Platform::IsVideoAdsReady() { return AskBool(currentActivity, "internalIsVideoAdsReady", false); }
+long long Platform::GetTimeLeft() { return AskLong(currentActivity, "internalGetTimeLeft", -1); }
+long long Platform::GetServerTime() { return AskLong(currentActivity, "internalGetServerTime", -1); }
+
+void Platform::Rating() {
+    MakeSureInstance();
+    Request(currentActivity, "internalRating");
+    isSubmitRate = true;
+}
+
+bool Platform::CheckNetworkAccess() { return AskBool(currentActivity, "CheckNetworkAccess", true); }
+void Platform::FlurryLogEvent(const std::string& eventName) { Request(currentActivity, "flurryLogEvent", {eventName}); }
+void Platform::FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value) {
+    Request(currentActivity, "flurryLogEventMap", {title, name, value});
+}
+std::string Platform::GetPhoneModel() { return AskString(currentActivity, "getModel", ""); }
+void Platform::ShareImage(const std::string& imagePath, const std::string& text, int extraData) {
+    Request(currentActivity, "shareImage", {imagePath, text, extraData});
+}
+void Platform::ToastLong(const std::string& s) { Request(currentActivity, "showToastLong", {s}); }
+void Platform::ToastShort(const std::string& s) { Request(currentActivity, "showToastShort", {s}); }
+long long Platform::GetPhoneMemory() { return AskLong(currentActivity, "getPhoneMemory", 400); }
+int Platform::GetAPILevel() { return AskInt(currentActivity, "getAPILevel", 30); }
+
+float Platform::GetGLEVersion() {
+    if (!currentActivity) return 3.0f;
+    std::string text = AskString(currentActivity, "GetGLEVersion", "3");
+    float v = 0.0f;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        engine::Log::Error("Platform: GetGLEVersion answered \"{}\", not a number; using 3", text);
+        return 3.0f;
+    }
+    return v;
+}
+
+void Platform::SetNotificationStatus(bool isNotificationOn) {
+    engine::Log::Info("Platform SetNotification >_<{}", ActivityText(currentActivity));
+    Request(currentActivity, "setNotificationStatus", {isNotificationOn});
+}
+bool Platform::IsNotificationOn() {
+    engine::Log::Info("Platform IsNotificationOn >_<{}", ActivityText(currentActivity));
+    return AskBool(currentActivity, "isNotificationOn", true);
+}
+void Platform::SetNotificationAlarm() { Request(currentActivity, "setNotificationAlarm"); }
+void Platform::CancelAllNotificationAlarm() { Request(currentActivity, "CancelAllNotification"); }
+
+engine::Vec2 Platform::GetLogoSize() {
+    if (!currentActivity) return engine::Vec2(0.0f);
+    int w = AskInt(currentActivity, "GetLogoWidth", 0);
+    int h = AskInt(currentActivity, "GetLogoHeight", 0);
+    return engine::Vec2(static_cast<float>(w), static_cast<float>(h));
+}
+
+bool Platform::IsTypeA() { return AskBool(currentActivity, "GetIsTypeA", false); }
+void Platform::Vibrate(int milliSecond, int amplitude) { Request(currentActivity, "Vibrate", {milliSecond, amplitude}); }
+void Platform::Vibrate_Arr(const std::vector<long long>& patter, const std::vector<int>& amplitude, int repeat) {
+    Request(currentActivity, "Vibrate_Arr", {patter, amplitude, repeat});
+}
+void Platform::CancelVibrate() { Request(currentActivity, "CancelVibrate"); }
+
+// ---- Daily bonus ----
+
+void Platform::InitDailyBonus() {
+    bonusCount = engine::SavedSettings::GetInt(kBonusCountKey, -1);
+    bonusTime = engine::SavedSettings::GetString(kBonusTimeKey, "0");
+}
+
+int Platform::GetBonusCount() {
+    long long t = GetServerTime();
+    if (t <= 0) return -1;
+    long long last = t;
+    if (!ParseInt64(bonusTime, last)) last = t;
+    long long days = t / XDAY - last / XDAY;
+    engine::Log::Info("days: {}  {}  {}   {}", last, t, days, bonusCount);
+    if (bonusCount == -1) return 0;
+    return days > 0 ? bonusCount + 1 : -1;
+}
+
+void Platform::SetBonusCount() {
+    long long t = GetServerTime();
+    if (t <= 0) return;
+    long long last = t;
+    if (!ParseInt64(bonusTime, last)) last = t;
+    long long days = t / XDAY - last / XDAY;
+    engine::Log::Info("days: {}  {}  {}", last, t, days);
+    if (bonusCount != -1 && days <= 0) return;
+    bonusCount = bonusCount == -1 ? 0 : bonusCount + 1;
+    bonusTime = std::to_string(t);
+    engine::SavedSettings::SetInt(kBonusCountKey, bonusCount);
+    engine::SavedSettings::SetString(kBonusTimeKey, bonusTime);
+}
+
+// ---- Callbacks ----
+
+void Platform::VideoAdsClosedCallBack(const std::string& adsType) {
+    engine::Log::Info("video ads callback : {}", adsType);
+    AdsController::FinishRewardVideoAd();
+}
+
+void Platform::VideoAdsSkippedCallBack(const std::string& adsType) {
+    engine::Log::Info("video ads skipped callback : {}", adsType);
+    AdsController::SkipRewardVideoAd();
+}
+
+void Platform::VideoAdsReadyCallBack(const std::string&) {}
+void Platform::InterstitialAdClosedCallBack(const std::string&) {}
+
+void Platform::SendMessage(std::string target, std::string method, std::optional<std::string> argument) {
+    NativeMessageQueue::Post({std::move(target), std::move(method), std::move(argument)});
+}
+
+void Platform::BetweenFrames() {
+    // Once per frame, even if a stale bridge object still has its hook.
+    const engine::World* world = engine::World::CurrentOrNull();
+    long frame = world ? world->time.frameCount : -1;
+    if (world == lastPumpedWorld && frame == lastPumpedFrame) return;
+    lastPumpedWorld = world;
+    lastPumpedFrame = frame;
+    if (currentActivity) {
+        float dt = world ? world->time.unscaledDeltaTime : 0.0f;
+        Guarded("BetweenFrames", 0, [&] {
+            currentActivity->BetweenFrames(dt);
+            return 0;
+        });
+    }
+    DeliverMessages();
+}
+
+void Platform::DeliverMessages() {
+    // Callbacks posted while these run wait for the next frame.
+    for (const NativeMessage& m : NativeMessageQueue::TakeAll()) Dispatch(m);
+}
+
+void Platform::Dispatch(const NativeMessage& m) {
+    using Handler = void (*)(const std::string&);
+    struct Entry {
+        std::string_view name;
+        Handler handler;
+    };
+    static constexpr Entry kCallbacks[] = {
+        {"VideoAdsClosedCallBack", &Platform::VideoAdsClosedCallBack},
+        {"VideoAdsSkippedCallBack", &Platform::VideoAdsSkippedCallBack},
+        {"VideoAdsReadyCallBack", &Platform::VideoAdsReadyCallBack},
+        {"InterstitialAdClosedCallBack", &Platform::InterstitialAdClosedCallBack},
+    };
+    if (m.target != kObjectName) {
+        engine::Log::Warning("Platform: native callback \"{}\" for unknown object \"{}\" ignored", m.method, m.target);
+        return;
+    }
+    Handler handler = nullptr;
+    for (const Entry& e : kCallbacks)
+        if (e.name == m.method) handler = e.handler;
+    if (!handler) {
+        engine::Log::Warning("Platform: unknown native callback \"{}\" ignored", m.method);
+        return;
+    }
+    if (!m.argument) {
+        engine::Log::Warning("Platform: native callback \"{}\" arrived without its argument; ignored", m.method);
+        return;
+    }
+    if (!IsValidUtf8(*m.argument)) {
+        engine::Log::Warning("Platform: native callback \"{}\" has a malformed argument (not UTF-8); ignored", m.method);
+        return;
+    }
+    handler(*m.argument);
+}
+
+// ---- App focus ----
+
+void Platform::OnApplicationFocus(bool hasFocus) {
+    if (hasFocus)
+        CancelAllNotificationAlarm();
+    else
+        SetNotificationAlarm();
+}
+
+void Platform::OnApplicationQuit() {
+    SetNotificationAlarm();
+    if (Platform* p = _instance.Get()) {
+        _instance = nullptr;
+        if (engine::World* world = p->gameObject()->GetWorld()) world->Destroy(p->gameObject());
+    }
+}
+
+}  // namespace game

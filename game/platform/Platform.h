@@ -1,0 +1,126 @@
+#pragma once
+// The one bridge to the app's native layer: ads, analytics, rating, device
+// facts, vibration, notifications, toasts, sharing, server time and the A/B
+// flag. Every request checks for the native layer first and otherwise takes
+// its fallback, so the game runs unchanged without one.
+//
+// Native callbacks are messages to the object named "Platform"; they wait in
+// NativeMessageQueue and are handled at the start of the next frame, never
+// from inside a request.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/platform/NativeActivity.h"
+
+namespace engine {
+class World;
+}
+
+namespace game {
+
+class Platform : public engine::ComponentOf<Platform> {
+public:
+    Platform() = default;
+    // A copy is a new bridge candidate without the original's frame hook.
+    Platform(const Platform& o) : ComponentOf(o) {}
+    static constexpr const char* kObjectName = "Platform";
+    static constexpr long XDAY = 86400;
+
+    // The bridge component; finds one in the scene or creates the "Platform" object.
+    static Platform* Instance();
+    // The registered bridge or none, creating nothing.
+    static Platform* InstanceOrNull() { return _instance.Get(); }
+    static void MakeSureInstance();
+    // Connects to the native layer; runs when the component is created.
+    static void Init();
+
+    // In a development build no native method is ever called.
+    static void SetDevelopmentBuild(bool developmentBuild);
+    static bool HasNativeLayer() { return currentActivity != nullptr; }
+
+    // Requests (native method names in the definitions).
+    static void HideFakeLoading();
+    static void ShowAdsBanner();
+    static void HideAdsBanner();
+    static bool IsBannerAdsReady();
+    static bool IsInterstitialAdReady();
+    static void ShowAdsInterstitial();
+    static void ShowVideoAds();
+    static bool IsVideoAdsReady();
+    static long long GetTimeLeft();
+    static long long GetServerTime();
+    static void Rating();
+    static bool IsSubmitRate() { return isSubmitRate; }
+    static bool CheckNetworkAccess();
+    static void FlurryLogEvent(const std::string& eventName);
+    static void FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value);
+    static std::string GetPhoneModel();
+    static void ShareImage(const std::string& imagePath, const std::string& text, int extraData);
+    static void ToastLong(const std::string& toastString);
+    static void ToastShort(const std::string& toastString);
+    static long long GetPhoneMemory();
+    static int GetAPILevel();
+    static float GetGLEVersion();
+    static void SetNotificationStatus(bool isNotificationOn);
+    static bool IsNotificationOn();
+    static void SetNotificationAlarm();
+    static void CancelAllNotificationAlarm();
+    static engine::Vec2 GetLogoSize();
+    static bool IsTypeA();
+    static void Vibrate(int milliSecond, int amplitude);
+    static void Vibrate_Arr(const std::vector<long long>& patter, const std::vector<int>& amplitude, int repeat);
+    static void CancelVibrate();
+
+    // Daily bonus on the server clock.
+    static void InitDailyBonus();
+    static int GetBonusAlreadyGot() { return bonusCount; }
+    static int GetBonusCount();
+    static void SetBonusCount();
+
+    // Callbacks from the native layer (delivered between frames).
+    static void VideoAdsClosedCallBack(const std::string& adsType);
+    static void VideoAdsSkippedCallBack(const std::string& adsType);
+    static void VideoAdsReadyCallBack(const std::string& adsType);
+    static void InterstitialAdClosedCallBack(const std::string& s);
+
+    // The native side sends a callback: queued for the start of the next frame.
+    static void SendMessage(std::string target, std::string method, std::optional<std::string> argument);
+    // Handles every queued callback; the frame hook calls it at the start of each frame.
+    static void DeliverMessages();
+
+    // The app's focus and quit drive the notification alarm.
+    static void OnApplicationFocus(bool hasFocus);
+    static void OnApplicationQuit();
+
+    // Tests and restarts: back to the state of a fresh process.
+    static void ResetStatics();
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    static void BetweenFrames();
+    static void Dispatch(const NativeMessage& message);
+
+    static inline bool isSubmitRate = false;
+    static inline engine::Ref<Platform> _instance;
+    static inline std::shared_ptr<NativeActivity> currentActivity;
+    static inline bool activityLookedUp = false;
+    static inline bool developmentBuild = false;
+    static inline int bonusCount = 0;
+    static inline std::string bonusTime = "0";
+    static inline const engine::World* lastPumpedWorld = nullptr;
+    static inline long lastPumpedFrame = -1;
+    // The frame hook of the registered bridge, which delivers callbacks.
+    engine::World* hookWorld_ = nullptr;
+    int hookId_ = 0;
+};
+
+}  // namespace game
