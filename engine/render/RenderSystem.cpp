@@ -1,0 +1,130 @@
+#include "engine/render/RenderSystem.h"
+
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstring>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+Mat4 OverlayContext::ScreenProjection() const {
+    return glm::orthoLH_NO(0.0f, static_cast<float>(width_), 0.0f, static_cast<float>(height_), -1000.0f, 1000.0f);
+}
+
+void OverlayContext::DrawMesh(const Mesh& mesh, const Mat4& model, const Material& material,
+                              const Mat4& viewProjection, int subMesh) {
+    if (gpu_) gpu_->DrawMesh(mesh, model, material, viewProjection, subMesh);
+}
+
+void OverlayContext::SetScissor(const RectInt& r) {
+    if (gpu_) gpu_->SetScissor(r);
+}
+
+RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::~RenderSystem() = default;
+
+void RenderSystem::OnWorldEnding() {}
+
+void RenderSystem::OnPhase(FramePhase phase) {
+    if (phase == FramePhase::Render && gpu_) RenderFrame();
+}
+
+template <class T>
+static void AddOnce(std::vector<T*>& v, T* p) {
+    if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+
+void RenderSystem::Add(Camera* c) {
+    AddOnce(cameras_, c);
+}
+void RenderSystem::Remove(Camera* c) { std::erase(cameras_, c); }
+void RenderSystem::Add(MeshRenderer* r) { AddOnce(renderers_, r); }
+void RenderSystem::Remove(MeshRenderer* r) { std::erase(renderers_, r); }
+void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::Remove(Light* l) { std::erase(lights_, l); }
+
+const std::vector<Camera*>& RenderSystem::Cameras() const {
+    // Depth may change at any time, so sort on every read; the list is short.
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    return cameras_;
+}
+
+int RenderSystem::AddOverlay(int order, std::function<void(OverlayContext&)> draw) {
+    int id = nextOverlayId_++;
+    overlays_.push_back({id, order, std::move(draw)});
+    std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+    return id;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays_, [id](const Overlay& o) { return o.id == id; });
+}
+
+bool RenderSystem::EnableGpu() {
+    if (gpu_) return true;
+    auto g = std::make_unique<GlRenderer>();
+    if (!g->Init()) return false;
+    gpu_ = std::move(g);
+    return true;
+}
+
+void RenderSystem::DisableGpu() { gpu_.reset(); }
+
+void RenderSystem::RenderFrame() {
+    if (!gpu_) return;
+    int w = world_.screenWidth, h = world_.screenHeight;
+    gpu_->RenderFrame(*this, w, h);
+    // Overlays may add or remove overlays while drawing; walk a copy.
+    std::vector<Overlay> overlays = overlays_;
+    for (auto& o : overlays) {
+        OverlayContext ctx(gpu_.get(), w, h);
+        o.draw(ctx);
+        gpu_->SetScissor({});
+    }
+    drawCalls_ = gpu_->DrawCalls();
+    ++framesDrawn_;
+}
+
+bool RenderSystem::ReadScreen(std::vector<Color32>& pixels, int& width, int& height) const {
+    if (!gpu_) return false;
+    width = world_.screenWidth;
+    height = world_.screenHeight;
+    return gpu_->ReadPixels(width, height, pixels);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) const {
+    std::vector<Color32> px;
+    int w = 0, h = 0;
+    if (!ReadScreen(px, w, h)) {
+        Log::Error("Screenshot '{}' not written: nothing was rendered on a GPU", path);
+        return false;
+    }
+    return WritePng(path, px, w, h);
+}
+
+bool WritePng(const std::string& path, const std::vector<Color32>& pixels, int width, int height) {
+    if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
+        Log::Error("PNG '{}' not written: {} pixels for {}x{}", path, pixels.size(), width, height);
+        return false;
+    }
+    // Our rows run from the bottom; image files start at the top.
+    std::vector<Color32> flipped(pixels.size());
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * width], &pixels[static_cast<size_t>(height - 1 - y) * width],
+                    sizeof(Color32) * width);
+    for (auto& p : flipped) p.a = 255;
+    if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), width * 4)) {
+        Log::Error("PNG '{}' could not be written", path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// The world's renderer: keeps the enabled cameras, renderers and lights, and
+// in the Render phase draws every camera by depth, then the overlays (the UI
+// canvas and the like) in their order. Without a GPU it only keeps the lists,
+// so headless runs and tests work unchanged.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class Material;
+class Mesh;
+class MeshRenderer;
+class GlRenderer;
+
+// What an overlay may draw with, in screen pixels (origin bottom-left).
+class OverlayContext {
+public:
+    OverlayContext(GlRenderer* gpu, int width, int height) : gpu_(gpu), width_(width), height_(height) {}
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Pixel projection for 2D drawing: x right, y up, z from -1000 to 1000.
+    Mat4 ScreenProjection() const;
+    // Draws a mesh (its sub-mesh 0 or the one given) with the material's render state.
+    void DrawMesh(const Mesh& mesh, const Mat4& model, const Material& material, const Mat4& viewProjection,
+                  int subMesh = 0);
+    // Limits drawing to a pixel rectangle; an empty rectangle lifts the limit.
+    void SetScissor(const RectInt& r);
+
+private:
+    GlRenderer* gpu_;
+    int width_, height_;
+};
+
+class RenderSystem : public WorldSystem {
+public:
+    explicit RenderSystem(World& world);
+    ~RenderSystem() override;
+
+    void OnPhase(FramePhase phase) override;
+    void OnWorldEnding() override;
+
+    void Add(Camera* c);
+    void Remove(Camera* c);
+    void Add(MeshRenderer* r);
+    void Remove(MeshRenderer* r);
+    void Add(Light* l);
+    void Remove(Light* l);
+    // Enabled cameras, lowest depth first (stable for equal depths).
+    const std::vector<Camera*>& Cameras() const;
+    const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+    // The directional light in use: the first enabled one.
+    Light* MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+
+    // Overlays run after the cameras, lowest order first. Returns an id for RemoveOverlay.
+    int AddOverlay(int order, std::function<void(OverlayContext&)> draw);
+    void RemoveOverlay(int id);
+
+    // Starts drawing through the current GL context; false (logged) when it cannot.
+    bool EnableGpu();
+    void DisableGpu();
+    bool HasGpu() const { return gpu_ != nullptr; }
+    GlRenderer* Gpu() const { return gpu_.get(); }
+    // Draws one frame now into the default framebuffer of the world's screen size.
+    void RenderFrame();
+    // Reads the last frame's pixels (rows from the bottom); false without a GPU.
+    bool ReadScreen(std::vector<Color32>& pixels, int& width, int& height) const;
+    // Writes the last frame as PNG; errors are logged with the path.
+    bool SaveScreenshot(const std::string& path) const;
+
+    long FramesDrawn() const { return framesDrawn_; }
+    int DrawCallsLastFrame() const { return drawCalls_; }
+
+private:
+    friend class GlRenderer;
+    World& world_;
+    mutable std::vector<Camera*> cameras_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Light*> lights_;
+    struct Overlay {
+        int id;
+        int order;
+        std::function<void(OverlayContext&)> draw;
+    };
+    std::vector<Overlay> overlays_;
+    int nextOverlayId_ = 1;
+    std::unique_ptr<GlRenderer> gpu_;
+    long framesDrawn_ = 0;
+    int drawCalls_ = 0;
+};
+
+// Writes RGBA pixels (rows from the bottom) as a PNG file.
+bool WritePng(const std::string& path, const std::vector<Color32>& pixels, int width, int height);
+
+}  // namespace engine
