@@ -1,2 +1,46 @@
+// repair-bench: parses the command line, applies the options every mode shares,
+// then runs the chosen mode (see Modes.h).
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/Modes.h"
+#include "app/Options.h"
 #include "engine/core/Log.h"
-int main() { engine::Log::Info("Repair Bench"); return 0; }
+#include "engine/resources/Resources.h"
+#include "engine/store/SettingsStore.h"
+
+int main(int argc, char** argv) {
+    std::vector<app::OptionSpec> modeOptions;
+    for (const app::AppMode& m : app::Modes()) modeOptions.insert(modeOptions.end(), m.options.begin(), m.options.end());
+
+    std::string error;
+    auto options = app::ParseOptions(argc, argv, modeOptions, error);
+    if (!options) {
+        std::fprintf(stderr, "repair-bench: %s\nRun 'repair-bench --help' for the options.\n", error.c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::Usage(modeOptions).c_str(), stdout);
+        return 0;
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options->contentDir, ec)) {
+        std::fprintf(stderr, "repair-bench: content folder '%s' does not exist (--content DIR)\n",
+                     options->contentDir.c_str());
+        return 1;
+    }
+    engine::Resources::SetContentRoot(options->contentDir);
+    if (options->dataDir) engine::SettingsStore::SetDataDir(*options->dataDir);
+
+    for (const app::AppMode& m : app::Modes()) {
+        if (!m.selects || !m.selects(*options)) continue;
+        int code = m.run(*options);
+        engine::SettingsStore::ResetDefault();  // close the store cleanly before exit
+        return code;
+    }
+    std::fprintf(stderr, "repair-bench: no mode accepts these options\n");
+    return 2;
+}

@@ -269,8 +269,13 @@ void World::Step(float dt) {
     inFrame_ = true;
     time.unscaledDeltaTime = dt;
     time.deltaTime = dt * time.timeScale;
-    time.time += time.deltaTime;
-    time.unscaledTime += dt;
+    // Summed in double: a float sum drifts by seconds per hour of play.
+    if (time.time != static_cast<float>(exactTime_)) exactTime_ = time.time;  // set from outside
+    if (time.unscaledTime != static_cast<float>(exactUnscaledTime_)) exactUnscaledTime_ = time.unscaledTime;
+    exactTime_ += time.deltaTime;
+    exactUnscaledTime_ += dt;
+    time.time = static_cast<float>(exactTime_);
+    time.unscaledTime = static_cast<float>(exactUnscaledTime_);
     ++time.frameCount;
 
     RunPhase(FramePhase::Input);

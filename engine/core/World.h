@@ -123,6 +123,8 @@ private:
     bool inFrame_ = false;
     bool ending_ = false;
     World* previous_ = nullptr;
+    double exactTime_ = 0.0;
+    double exactUnscaledTime_ = 0.0;
 };
 
 // Static conveniences over the current world.
