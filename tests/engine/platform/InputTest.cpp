@@ -216,3 +216,21 @@ TEST(InputTest, WindowCoordinatesFlipToBottomLeftOrigin) {
 }
 
 }  // namespace
+
+#include "engine/store/SettingsStore.h"
+#include "tests/support/PlayTest.h"
+
+namespace {
+
+class PlayFixtureTest : public rbtest::PlayTest {};
+
+TEST_F(PlayFixtureTest, SavedSettingsGoToTheTestsOwnFolderAndSurviveARestart) {
+    engine::SavedSettings::SetInt("coins", 30);
+    EXPECT_EQ(engine::SettingsStore::Default().Path(), DataDir().File("settings.db"));
+    ReopenSettings();
+    EXPECT_EQ(engine::SavedSettings::GetInt("coins"), 30);
+    Tap(100, 100);
+    EXPECT_EQ(App().FramesRun(), 2);
+}
+
+}  // namespace

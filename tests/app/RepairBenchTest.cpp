@@ -1,0 +1,59 @@
+// Runs the repair-bench program the way scripts and players do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/support/TempDir.h"
+
+namespace {
+
+struct Outcome {
+    int code;
+    std::string output;
+};
+
+Outcome RepairBench(const std::string& args) {
+    std::string cmd = std::string(RB_BINARY_DIR) + "/app/repair-bench " + args + " 2>&1";
+    Outcome r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(RepairBenchTest, CommandLineOutcomes) {
+    rbtest::TempDir data;
+    const std::string common = "--content content --data-dir " + data.Path().string() + " ";
+    struct Case {
+        std::string args;
+        int code;
+        std::string fragment;
+    } cases[] = {
+        {"--headless --frames 3", 0, "done after 3 frames"},
+        {"--headless --frames 61 --frame-time 0.5 --size 100x200 --seed 9", 0, "screen 100x200, frame time 0.5000 s, seed 9"},
+        {"--frames 2", 0, "no renderer exists yet"},
+        {"--frames=2 --headless", 0, "done after 2 frames"},
+        {"--help", 0, "--data-dir DIR"},
+        {"--frames -1", 2, "option --frames: '-1' is not a number of frames"},
+        {"--frame-time 0", 2, "option --frame-time: '0' is not a frame time"},
+        {"--size 405by720", 2, "option --size: '405by720' is not a size"},
+        {"--seed", 2, "option --seed needs a value"},
+        {"--headless=yes", 2, "option --headless takes no value"},
+        {"--no-such-option", 2, "unknown option '--no-such-option'"},
+        {"--content /no/such/folder", 1, "content folder '/no/such/folder' does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Outcome r = RepairBench(common + c.args);
+        EXPECT_EQ(r.code, c.code) << r.output;
+        EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
+    }
+}
+
+}  // namespace
