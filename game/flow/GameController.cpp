@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
 #include "engine/store/SettingsStore.h"
+#include "game/data/ConstantVar.h"
 #include "game/flow/UtilityTool.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
@@ -14,8 +15,6 @@
 
 namespace game {
 namespace {
-
-constexpr const char* kOnStartGame = "OnStartGame";
 
 // Start-up steps whose owners have not landed yet; each becomes one call.
 void LoadCurrentAppliance() {
@@ -53,8 +52,8 @@ void GameController::SetQualityState() {
 }
 
 void GameController::SetQuality(Quality quality) {
-    if (engine::SavedSettings::GetInt(kPhoneQualityRecordedKey, 0) <= 0) {
-        engine::SavedSettings::SetInt(kPhoneQualityRecordedKey, 1);
+    if (engine::SavedSettings::GetInt(SavedKeys::PhoneQualityRecorded, SavedKeys::PhoneQualityRecordedDefault) <= 0) {
+        engine::SavedSettings::SetInt(SavedKeys::PhoneQualityRecorded, 1);
         FlurryManager::RecordFlurry(static_cast<FlurryManager::PhoneQuality>(static_cast<int>(quality)));
     }
     ShadowSetting s = QualityTier::ShadowsFor(quality);
@@ -73,7 +72,7 @@ void GameController::SetQuality(Quality quality) {
 void GameController::StartGame() {
     started_ = true;
     LoadCurrentAppliance();
-    engine::EventCenter::Broadcast(kOnStartGame);
+    engine::EventCenter::Broadcast(ConstantVar::Messenger::OnStartGame);
     CameraToSceneViewImmediately();
     isFirstOpen = true;
     OpenLoadingScreen();

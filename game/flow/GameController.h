@@ -13,7 +13,6 @@ public:
     using Quality = game::Quality;
 
     static constexpr float kStartGameDelay = 0.2f;
-    static constexpr const char* kPhoneQualityRecordedKey = "Flurry_Record_PhoneQuality";
 
     static inline bool isFirstOpen = true;
     int shadowResolution = 0;

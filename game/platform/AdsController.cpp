@@ -3,13 +3,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
+#include "game/data/ConstantVar.h"
 #include "game/platform/Platform.h"
 
 namespace game {
-namespace {
-constexpr const char* kOnFinishVideoAd = "OnFinishVideoAd";
-}
-
 float AdsController::Now() {
     engine::World* world = engine::World::CurrentOrNull();
     return world ? world->time.unscaledTime : 0.0f;
@@ -56,7 +53,7 @@ void AdsController::FinishRewardVideoAd() {
     }
     videoPending = false;
     lastShowFeatureViewTime = Now();
-    engine::EventCenter::Broadcast(kOnFinishVideoAd, currVideoAdType);
+    engine::EventCenter::Broadcast(ConstantVar::Messenger::OnFinishVideoAd, currVideoAdType);
     RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlaySuccess);
 }
 

@@ -6,10 +6,9 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "game/data/PartType.h"
 
 namespace game {
-
-enum class PartType;
 
 class FlurryManager : public engine::ComponentOf<FlurryManager> {
 public:

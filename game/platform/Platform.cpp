@@ -9,13 +9,11 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
+#include "game/data/ConstantVar.h"
 #include "game/platform/AdsController.h"
 
 namespace game {
 namespace {
-
-constexpr const char* kBonusCountKey = "BonusCount";
-constexpr const char* kBonusTimeKey = "BonusTime";
 
 // A native failure (an exception from the JNI side) must never reach the game:
 // it is logged and the request takes its fallback.
@@ -239,8 +237,8 @@ void Platform::CancelVibrate() { Request(currentActivity, "CancelVibrate"); }
 // ---- Daily bonus ----
 
 void Platform::InitDailyBonus() {
-    bonusCount = engine::SavedSettings::GetInt(kBonusCountKey, -1);
-    bonusTime = engine::SavedSettings::GetString(kBonusTimeKey, "0");
+    bonusCount = engine::SavedSettings::GetInt(SavedKeys::BonusCount, SavedKeys::BonusCountDefault);
+    bonusTime = engine::SavedSettings::GetString(SavedKeys::BonusTime, SavedKeys::BonusTimeDefault);
 }
 
 int Platform::GetBonusCount() {
@@ -264,8 +262,8 @@ void Platform::SetBonusCount() {
     if (bonusCount != -1 && days <= 0) return;
     bonusCount = bonusCount == -1 ? 0 : bonusCount + 1;
     bonusTime = std::to_string(t);
-    engine::SavedSettings::SetInt(kBonusCountKey, bonusCount);
-    engine::SavedSettings::SetString(kBonusTimeKey, bonusTime);
+    engine::SavedSettings::SetInt(SavedKeys::BonusCount, bonusCount);
+    engine::SavedSettings::SetString(SavedKeys::BonusTime, bonusTime);
 }
 
 // ---- Callbacks ----
