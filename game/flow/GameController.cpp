@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/ConstantVar.h"
 #include "game/flow/UtilityTool.h"
@@ -22,15 +23,13 @@ void LoadCurrentAppliance() {
 }
 void CameraToSceneViewImmediately() { engine::Log::Info("start-up: main camera not connected; no scene view"); }
 void OpenLoadingScreen() { engine::Log::Info("start-up: screen manager not connected; no loading screen"); }
-void DisableMultiTouch() { engine::Log::Info("start-up: input not connected; multi-touch left as is"); }
-void ApplyShadowsToRenderer(const ShadowSetting&) {}
 
 }  // namespace
 
 void GameController::Start() {
     Invoke("StartGame", kStartGameDelay, [this] { StartGame(); });
     SetQualityState();
-    DisableMultiTouch();
+    // Multi-touch needs no switch: the engine's input delivers one pointer only.
 }
 
 void GameController::SetQualityState() {
@@ -58,15 +57,14 @@ void GameController::SetQuality(Quality quality) {
     }
     ShadowSetting s = QualityTier::ShadowsFor(quality);
     if (s.shadowsOn) {
-        appliedShadows = s;
+        engine::QualitySettings::shadows = engine::ShadowQuality::All;
+        if (s.resolution) engine::QualitySettings::shadowResolution = *s.resolution;
     } else {
-        appliedShadows.shadowsOn = false;  // the resolution stays as it was
+        engine::QualitySettings::shadows = engine::ShadowQuality::Disable;  // the resolution stays as it was
     }
-    ApplyShadowsToRenderer(appliedShadows);
     engine::Log::Info("quality tier {}: shadows {}", QualityName(quality),
-                      appliedShadows.shadowsOn && appliedShadows.resolution
-                          ? std::string(ShadowResolutionName(*appliedShadows.resolution))
-                          : std::string("off"));
+                      s.shadowsOn ? std::string(ShadowResolutionName(engine::QualitySettings::shadowResolution))
+                                  : std::string("off"));
 }
 
 void GameController::StartGame() {
@@ -88,7 +86,6 @@ void GameController::ResetStatics() {
     currQualityState = Quality::VeryGood;
     isChangeNoReflectionMaterial = false;
     graphicsMemoryMb = 2048;
-    appliedShadows = {};
 }
 
 }  // namespace game

@@ -27,6 +27,7 @@ public:
 
     // Device facts from the bridge, the renderer and the screen; then decides and applies.
     void SetQualityState();
+    // Reports the tier once per installation and sets the renderer's shadows.
     static void SetQuality(Quality quality);
     void StartGame();
     bool GameStarted() const { return started_; }
@@ -34,8 +35,6 @@ public:
     // The graphics memory the renderer reports (the desktop can set it by option).
     static void SetGraphicsMemoryMb(long long mb) { graphicsMemoryMb = mb; }
     static long long GraphicsMemoryMb() { return graphicsMemoryMb; }
-    // The shadow setting last applied, for the renderer and tests.
-    static const ShadowSetting& AppliedShadows() { return appliedShadows; }
 
     static void ResetStatics();
 
@@ -44,7 +43,6 @@ protected:
 
 private:
     static inline long long graphicsMemoryMb = 2048;
-    static inline ShadowSetting appliedShadows;
     bool started_ = false;
 };
 

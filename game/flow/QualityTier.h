@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/RenderSettings.h"
+
 namespace game {
 
 enum class Quality { VeryGood = 0, Good = 1, Middle = 2, Poor = 3, VeryPoor = 4 };
@@ -26,7 +28,7 @@ struct QualityDecision {
     bool noReflectionMaterial = false;
 };
 
-enum class ShadowResolution { Low, Medium, High, VeryHigh };
+using ShadowResolution = engine::ShadowResolution;
 
 std::string_view ShadowResolutionName(ShadowResolution r);
 

@@ -7,6 +7,20 @@
 #include "game/platform/Platform.h"
 
 namespace game {
+std::string_view RewardVideoAdTypeName(RewardVideoAdType type) {
+    switch (type) {
+        case RewardVideoAdType::Skin_GetMoney: return "Skin_GetMoney";
+        case RewardVideoAdType::UpgradeEnvironment: return "UpgradeEnvironment";
+        case RewardVideoAdType::MoneyX3: return "MoneyX3";
+        case RewardVideoAdType::MoneyBag: return "MoneyBag";
+        case RewardVideoAdType::AddKey: return "AddKey";
+        case RewardVideoAdType::LuckyBox: return "LuckyBox";
+        case RewardVideoAdType::Bonus: return "Bonus";
+        case RewardVideoAdType::PaintColor: return "PaintColor";
+    }
+    return "";
+}
+
 float AdsController::Now() {
     engine::World* world = engine::World::CurrentOrNull();
     return world ? world->time.unscaledTime : 0.0f;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/reflect/Reflect.h"
 #include "game/flow/MSingleton.h"
 #include "game/platform/FlurryManager.h"
 
@@ -23,6 +24,9 @@ enum class RewardVideoAdType {
     Bonus = 6,
     PaintColor = 7,
 };
+
+// "MoneyX3" for RewardVideoAdType::MoneyX3; "" for a value outside the enumeration.
+std::string_view RewardVideoAdTypeName(RewardVideoAdType type);
 
 class AdsController : public MSingleton<AdsController> {
 public:
@@ -65,3 +69,9 @@ private:
 };
 
 }  // namespace game
+
+RB_ENUM_NAMES(game::RewardVideoAdType, {"Skin_GetMoney", game::RewardVideoAdType::Skin_GetMoney},
+              {"UpgradeEnvironment", game::RewardVideoAdType::UpgradeEnvironment},
+              {"MoneyX3", game::RewardVideoAdType::MoneyX3}, {"MoneyBag", game::RewardVideoAdType::MoneyBag},
+              {"AddKey", game::RewardVideoAdType::AddKey}, {"LuckyBox", game::RewardVideoAdType::LuckyBox},
+              {"Bonus", game::RewardVideoAdType::Bonus}, {"PaintColor", game::RewardVideoAdType::PaintColor})

@@ -13,6 +13,7 @@
 
 #include "tests/support/TempDir.h"
 #include "engine/events/EventCenter.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "game/flow/GameController.h"
 #include "game/platform/AdsController.h"
@@ -91,6 +92,7 @@ public:
         game::AdsController::ResetInstance();
         game::GameController::ResetStatics();
         engine::EventCenter::Reset();
+        engine::QualitySettings::Reset();
     }
 
     TempDir dir;

@@ -48,7 +48,8 @@ TEST_F(StartupTest, TheTierIsDecidedFromTheBridgeAndLoggedThenTheGameStartsAfter
     Boot(1);
     EXPECT_TRUE(log.Contains("QZRLOG : VeryGood_Pixel 3_28_4096_2048", LogLevel::Info));
     EXPECT_EQ(GameController::currQualityState, Quality::VeryGood);
-    EXPECT_EQ(GameController::AppliedShadows().resolution, ShadowResolution::VeryHigh);
+    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::All);
+    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::VeryHigh);
     EXPECT_EQ(started, 0);
 
     for (int i = 0; i < 3; ++i) world.Step(0.05f);  // 0.15 s after Start
@@ -67,7 +68,7 @@ TEST_F(StartupTest, WithoutANativeLayerTheFallbacksMakeAVeryPoorTierWithoutShado
     world.CreateObject("GameController")->AddComponent<GameController>();
     world.Step(0.05f);
     EXPECT_TRUE(log.Contains("QZRLOG : VeryPoor__30_400_2048", LogLevel::Info));
-    EXPECT_FALSE(GameController::AppliedShadows().shadowsOn);
+    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
     EXPECT_TRUE(log.Contains("shadows off"));
 }
 
@@ -83,14 +84,15 @@ TEST_F(StartupTest, TheTierIsReportedToAnalyticsOncePerInstallation) {
     native->answers["getPhoneMemory"] = 8000LL;
     GameController::SetQuality(Quality::VeryGood);
     EXPECT_EQ(PhoneQualityEvents(), 0);
-    EXPECT_EQ(GameController::AppliedShadows().resolution, ShadowResolution::VeryHigh);
+    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::All);
+    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::VeryHigh);
 }
 
 TEST_F(StartupTest, ShadowsOffKeepsTheResolutionThatWasSet) {
     GameController::SetQuality(Quality::Good);
     GameController::SetQuality(Quality::VeryPoor);
-    EXPECT_FALSE(GameController::AppliedShadows().shadowsOn);
-    EXPECT_EQ(GameController::AppliedShadows().resolution, ShadowResolution::High);
+    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
+    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::High);
 }
 
 TEST_F(StartupTest, HideFakeLoadingHidesTheSplashAndShowsTheBanner) {

@@ -1,0 +1,23 @@
+#include "game/flow/ResourcesTool.h"
+
+#include <utility>
+
+namespace game {
+namespace {
+ResourcesTool::ModelLoader& Loader() {
+    static ResourcesTool::ModelLoader loader;
+    return loader;
+}
+}  // namespace
+
+void ResourcesTool::SetModelLoader(ModelLoader loader) { Loader() = std::move(loader); }
+
+engine::GameObject* ResourcesTool::LoadItem(std::string_view path) {
+    if (!Loader()) {
+        engine::Log::Error("ResourcesTool: no model loader to load \"{}\"", path);
+        return nullptr;
+    }
+    return Loader()(path);
+}
+
+}  // namespace game

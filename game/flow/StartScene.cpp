@@ -1,0 +1,34 @@
+#include "game/flow/StartScene.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "game/flow/DirectionalLightSet.h"
+#include "game/flow/DontDestroy.h"
+#include "game/flow/GameController.h"
+#include "game/platform/AdsController.h"
+#include "game/platform/FlurryManager.h"
+#include "game/platform/Platform.h"
+
+namespace game {
+
+void StartScene::Build(engine::World& world) {
+    // The bridge first: everything after it may ask the native layer.
+    engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
+    platform->AddComponent<Platform>();
+    platform->AddComponent<DontDestroy>();
+
+    engine::GameObject* ads = world.CreateObject("AdsController");
+    ads->AddComponent<AdsController>();
+    ads->AddComponent<FlurryManager>();
+    ads->AddComponent<DontDestroy>();
+
+    engine::GameObject* light = world.CreateObject("Directional Light");
+    light->transform()->SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
+    auto* lightSet = light->AddComponent<DirectionalLightSet>();
+    lightSet->light = light->AddComponent<engine::Light>();
+
+    world.CreateObject("GameController")->AddComponent<GameController>();
+}
+
+}  // namespace game
