@@ -128,7 +128,7 @@ void Platform::ResetStatics() {
     activityLookedUp = false;
     developmentBuild = false;
     bonusCount = 0;
-    bonusTime = "0";
+    bonusTime.assign(1, '0');  // not = "0": GCC 12 warns falsely (-Wrestrict) at -O2
     lastPumpedWorld = nullptr;
     lastPumpedFrame = -1;
     NativeMessageQueue::Clear();
