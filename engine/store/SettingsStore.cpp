@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -55,6 +56,8 @@ struct SettingsStore::Impl {
     sqlite3* db = nullptr;
     bool persistent = false;
     std::unordered_map<std::string, Value, StringHash, std::equal_to<>> values;
+    // Keys whose saved value could not be read; still in the file until replaced or deleted.
+    std::set<std::string, std::less<>> unreadable;
     // Writes not yet in the file: a value, or nullopt for a deletion.
     std::map<std::string, std::optional<Value>, std::less<>> dirty;
     bool dirtyDeleteAll = false;
@@ -79,6 +82,7 @@ struct SettingsStore::Impl {
         if (db) sqlite3_close_v2(db);
         db = nullptr;
         values.clear();
+        unreadable.clear();
     }
 
     std::string Message() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
@@ -173,6 +177,7 @@ struct SettingsStore::Impl {
                 sqlite3_int64 n = sqlite3_column_int64(all, 1);
                 if (n < INT_MIN || n > INT_MAX) {
                     Log::Error("settings {}: key \"{}\" holds {}, outside the integer range; ignored", path, key, n);
+                    unreadable.insert(key);
                     continue;
                 }
                 values[key] = Value{true, static_cast<int>(n), {}};
@@ -181,6 +186,7 @@ struct SettingsStore::Impl {
                 values[key] = Value{false, 0, std::string(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)))};
             } else {
                 Log::Error("settings {}: key \"{}\" holds neither an integer nor a text; ignored", path, key);
+                unreadable.insert(key);
             }
         }
         sqlite3_finalize(all);
@@ -300,6 +306,7 @@ struct SettingsStore::Impl {
         auto it = values.find(key);
         if (it == values.end()) it = values.emplace(std::string(key), Value{}).first;
         it->second = v;
+        if (auto bad = unreadable.find(key); bad != unreadable.end()) unreadable.erase(bad);
         dirty.insert_or_assign(std::string(key), std::optional<Value>(std::move(v)));
         Flush();
     }
@@ -331,14 +338,17 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
 
 void SettingsStore::DeleteKey(std::string_view key) {
     auto it = impl_->values.find(key);
-    if (it == impl_->values.end()) return;
-    impl_->values.erase(it);
+    auto bad = impl_->unreadable.find(key);
+    if (it == impl_->values.end() && bad == impl_->unreadable.end()) return;
+    if (it != impl_->values.end()) impl_->values.erase(it);
+    if (bad != impl_->unreadable.end()) impl_->unreadable.erase(bad);
     impl_->dirty.insert_or_assign(std::string(key), std::nullopt);
     impl_->Flush();
 }
 
 void SettingsStore::DeleteAll() {
     impl_->values.clear();
+    impl_->unreadable.clear();
     impl_->dirty.clear();
     impl_->dirtyDeleteAll = true;
     impl_->Flush();

@@ -1,10 +1,25 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 #include "engine/core/Log.h"
+#include "engine/store/SettingsStore.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Tests read what they expect from captured logs; keep the console for errors.
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
-    return RUN_ALL_TESTS();
+    // Saved settings never reach the user's own folder, and runs never share them.
+    std::string dataDir = (std::filesystem::temp_directory_path() / "rb-data-XXXXXX").string();
+    bool ownDataDir = mkdtemp(dataDir.data()) != nullptr;
+    if (ownDataDir) setenv("RB_DATA_DIR", dataDir.c_str(), 1);
+    int result = RUN_ALL_TESTS();
+    engine::SettingsStore::ResetDefault();
+    if (ownDataDir) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+    return result;
 }

@@ -264,6 +264,11 @@ TEST_F(SettingsStoreTest, BadSavedValuesAreReportedAndReadAsDefaults) {
     for (const char* key : {"\"huge\"", "\"blob\"", "\"real\""}) EXPECT_TRUE(log.Contains(key, LogLevel::Error)) << key;
     EXPECT_TRUE(log.Contains(file, LogLevel::Error));
     EXPECT_TRUE(MovedAside(dir.Path()).empty());  // one bad value is no reason to drop the rest
+
+    s.DeleteKey("huge");  // an unreadable value can still be deleted
+    s.SetInt("real", 2);  // or replaced
+    EXPECT_EQ(RawCount(file, "huge"), 0);
+    EXPECT_EQ(SettingsStore(file).GetInt("real"), 2);
 }
 
 TEST_F(SettingsStoreTest, UnopenableFolderRunsInMemoryAndSaysSo) {
