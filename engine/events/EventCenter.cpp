@@ -9,25 +9,51 @@ struct Subscription {
     int tag;
     std::type_index arg;
     std::function<void(const std::any*)> fn;
-    std::shared_ptr<bool> alive;
+    bool alive = true;
 };
+// Subscriptions are boxed so a handler stays put while the list grows under it.
+using List = std::vector<std::unique_ptr<Subscription>>;
 struct StringHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
-using Table = std::unordered_map<std::string, std::vector<Subscription>, StringHash, std::equal_to<>>;
+using Table = std::unordered_map<std::string, List, StringHash, std::equal_to<>>;
 Table& Subs() {
     static Table t;
     return t;
 }
 const std::type_index kNoArg = std::type_index(typeid(void));
+
+// Broadcasts walk the live lists by index without copying them; removals made
+// meanwhile only mark subscriptions dead, and the lists are compacted once the
+// outermost broadcast ends.
+int g_depth = 0;
+bool g_dead = false;
+
+void Compact() {
+    if (!g_dead) return;
+    for (auto& [name, list] : Subs()) std::erase_if(list, [](const auto& s) { return !s->alive; });
+    g_dead = false;
+}
+
+void Kill(Subscription& s) {
+    s.alive = false;
+    g_dead = true;
+}
+
+struct DispatchScope {
+    DispatchScope() { ++g_depth; }
+    ~DispatchScope() {
+        if (--g_depth == 0) Compact();
+    }
+};
 }  // namespace
 
 void EventCenter::Add(std::string_view event, const void* owner, int tag, std::type_index arg, Invoker fn) {
     auto& t = Subs();
     auto it = t.find(event);
-    if (it == t.end()) it = t.emplace(std::string(event), std::vector<Subscription>{}).first;
-    it->second.push_back({owner, tag, arg, std::move(fn), std::make_shared<bool>(true)});
+    if (it == t.end()) it = t.emplace(std::string(event), List{}).first;
+    it->second.push_back(std::make_unique<Subscription>(Subscription{owner, tag, arg, std::move(fn)}));
 }
 
 void EventCenter::AddListener(std::string_view event, const void* owner, std::function<void()> fn, int tag) {
@@ -40,9 +66,10 @@ bool EventCenter::RemoveListener(std::string_view event, const void* owner, int 
     if (it == t.end()) return false;
     auto& list = it->second;
     for (size_t i = list.size(); i-- > 0;) {
-        if (list[i].owner == owner && list[i].tag == tag) {
-            *list[i].alive = false;
-            list.erase(list.begin() + static_cast<long>(i));
+        Subscription& s = *list[i];
+        if (s.alive && s.owner == owner && s.tag == tag) {
+            Kill(s);
+            if (g_depth == 0) Compact();
             return true;
         }
     }
@@ -50,13 +77,10 @@ bool EventCenter::RemoveListener(std::string_view event, const void* owner, int 
 }
 
 void EventCenter::RemoveAllListeners(const void* owner) {
-    for (auto& [name, list] : Subs()) {
-        std::erase_if(list, [owner](Subscription& s) {
-            if (s.owner != owner) return false;
-            *s.alive = false;
-            return true;
-        });
-    }
+    for (auto& [name, list] : Subs())
+        for (auto& s : list)
+            if (s->owner == owner && s->alive) Kill(*s);
+    if (g_depth == 0) Compact();
 }
 
 void EventCenter::Broadcast(std::string_view event) { Dispatch(event, kNoArg, nullptr); }
@@ -65,10 +89,14 @@ void EventCenter::Dispatch(std::string_view event, std::type_index arg, const st
     auto& t = Subs();
     auto it = t.find(event);
     if (it == t.end() || it->second.empty()) return;
-    // Snapshot: the list may change while handlers run.
-    std::vector<Subscription> snapshot = it->second;
-    for (auto& s : snapshot) {
-        if (!*s.alive) continue;
+    // Map nodes never move, and entries are only erased outside broadcasts.
+    List& list = it->second;
+    DispatchScope scope;
+    // Handlers added during this broadcast sit past n and wait for the next one.
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Subscription& s = *list[i];
+        if (!s.alive) continue;
         if (s.arg != arg) {
             Log::Error("event \"{}\": a listener expects a different argument type than the broadcast", event);
             continue;
@@ -80,7 +108,10 @@ void EventCenter::Dispatch(std::string_view event, std::type_index arg, const st
 int EventCenter::ListenerCount(std::string_view event) {
     auto& t = Subs();
     auto it = t.find(event);
-    return it == t.end() ? 0 : static_cast<int>(it->second.size());
+    if (it == t.end()) return 0;
+    int n = 0;
+    for (auto& s : it->second) n += s->alive;
+    return n;
 }
 
 int EventCenter::ListenerCount(std::string_view event, const void* owner, int tag) {
@@ -88,14 +119,19 @@ int EventCenter::ListenerCount(std::string_view event, const void* owner, int ta
     auto it = t.find(event);
     if (it == t.end()) return 0;
     int n = 0;
-    for (auto& s : it->second) n += s.owner == owner && s.tag == tag;
+    for (auto& s : it->second) n += s->alive && s->owner == owner && s->tag == tag;
     return n;
 }
 
 void EventCenter::Reset() {
-    for (auto& [name, list] : Subs())
-        for (auto& s : list) *s.alive = false;
+    if (g_depth > 0) {
+        // A broadcast is walking a list: drop everything once it is done.
+        for (auto& [name, list] : Subs())
+            for (auto& s : list) Kill(*s);
+        return;
+    }
     Subs().clear();
+    g_dead = false;
 }
 
 }  // namespace engine

@@ -125,6 +125,23 @@ TEST_F(EventCenterTest, ABroadcastFromAHandlerRunsNestedAndTheOuterOneContinues)
     EXPECT_EQ(calls, (std::vector<std::string>{"outer1", "inner"}));
 }
 
+TEST_F(EventCenterTest, TheSameEventBroadcastFromItsOwnHandlerKeepsBothWalksCorrect) {
+    int depth = 0;
+    EventCenter::AddListener("E", &ownerA, [&] {
+        calls.push_back("first@" + std::to_string(depth));
+        if (depth++ == 0) {
+            EventCenter::AddListener("E", &ownerB, Record("added"));
+            EventCenter::Broadcast("E");  // sees "added"; the outer walk does not
+            EventCenter::RemoveListener("E", &ownerA, 1);
+        }
+    });
+    EventCenter::AddListener("E", &ownerA, Record("removed-by-outer"), 1);
+    EventCenter::AddListener("E", &ownerA, Record("last"));
+    EventCenter::Broadcast("E");
+    EXPECT_EQ(calls, (std::vector<std::string>{"first@0", "first@1", "removed-by-outer", "last", "added", "last"}));
+    EXPECT_EQ(EventCenter::ListenerCount("E"), 3);
+}
+
 TEST_F(EventCenterTest, RemoveAllListenersAndResetDropSubscriptions) {
     EventCenter::AddListener("E1", &ownerA, Record("a1"));
     EventCenter::AddListener("E2", &ownerA, Record("a2"), 5);
