@@ -1,0 +1,64 @@
+#pragma once
+// A content folder of small tables and a private saved store; Restart drops
+// everything in memory but keeps the store, as a relaunch does.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/events/EventCenter.h"
+#include "engine/resources/Resources.h"
+#include "engine/store/SettingsStore.h"
+#include "game/data/DataManager.h"
+#include "game/flow/LevelController.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
+
+namespace flowtest {
+
+// Depth columns in order, for writing level part rows.
+inline std::string LevelPartHeader() {
+    std::string h = "*,levelPart,applianceID";
+    for (int i = 1; i <= 13; ++i) h += i < 10 ? ",depth_part0" + std::to_string(i) : ",depth_part" + std::to_string(i);
+    return h + ",random\n";
+}
+// A level part row breaking the given slots (1-based part number -> depth).
+inline std::string LevelPartRow(int id, int appliance, std::initializer_list<std::pair<int, int>> depths,
+                                bool random) {
+    int d[13] = {};
+    for (auto [part, depth] : depths) d[part - 1] = depth;
+    std::string r = "*," + std::to_string(id) + "," + std::to_string(appliance);
+    for (int v : d) r += "," + (v ? std::to_string(v) : std::string());
+    return r + (random ? ",+\n" : ",\n");
+}
+
+class FlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Resources::SetContentRoot(content.Path().string());
+        engine::SettingsStore::SetDataDir(data.Path().string());
+        engine::SettingsStore::ResetDefault();
+        world.random.Seed(1234);
+        game::DataManager::Reset();
+        game::LevelController::Reset();
+    }
+    void TearDown() override {
+        game::LevelController::Reset();
+        game::DataManager::Reset();
+        engine::SettingsStore::ResetDefault();
+        engine::Resources::SetContentRoot("content");
+    }
+    void Table(const std::string& name, const std::string& text) {
+        rbtest::WriteFile(content.Path() / ("DataTable/" + name + ".csv"), text);
+    }
+    void Restart() {
+        game::LevelController::Reset();
+        game::DataManager::Reset();
+        engine::SettingsStore::ResetDefault();
+    }
+    rbtest::TempDir content;
+    rbtest::TempDir data;
+    engine::World world;
+};
+
+}  // namespace flowtest

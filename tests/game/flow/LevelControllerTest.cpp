@@ -1,0 +1,509 @@
+#include <set>
+
+#include "FlowFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/data/ConstantVar.h"
+#include "game/devtools/TestController.h"
+
+namespace {
+using engine::LogCapture;
+using engine::SavedSettings;
+using game::LevelController;
+using game::PartType;
+using flowtest::LevelPartHeader;
+using flowtest::LevelPartRow;
+using flowtest::FlowTest;
+using Prefs = game::ConstantVar::Prefs;
+
+// Records what the level progression asks of the model.
+struct FakeModel : game::ApplianceModel {
+    std::vector<std::string>* calls;
+    std::string path;
+    bool changeColorState = false;
+    FakeModel(std::vector<std::string>* c, std::string p) : calls(c), path(std::move(p)) {}
+    void SetBonus() override { calls->push_back("SetBonus " + path); }
+    void Init() override { calls->push_back("Init " + path); }
+    void SetVisible(bool v) override { calls->push_back(std::string(v ? "Show " : "Hide ") + path); }
+    void OnStart() override { calls->push_back("OnStart " + path); }
+    void PlayShowAnimation() override { calls->push_back("ShowAnimation " + path); }
+    int PartIconType(PartType t) const override { return 100 + static_cast<int>(t); }
+    bool IsChangeColorState() const override { return changeColorState; }
+    void Destroy() override { calls->push_back("Destroy " + path); }
+};
+
+// Three appliances; levels of 3, 4 and 3 level parts.
+class LevelControllerTest : public flowtest::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        Table("Appliance", "*,id,prefabPath\n*,1,Appliance/Washer\n*,4,Appliance/Microwave\n*,2,Appliance/Tv\n");
+        Table("LevelPart", LevelPartHeader() + LevelPartRow(4001, 4, {{1, 2}, {3, 1}, {4, 2}}, true) +
+                               LevelPartRow(4002, 4, {{2, 1}}, true) + LevelPartRow(4003, 4, {{5, 1}}, false) +
+                               LevelPartRow(1001, 1, {{1, 1}}, true) + LevelPartRow(1002, 1, {{2, 1}}, true) +
+                               LevelPartRow(2001, 2, {{3, 1}}, true) + LevelPartRow(2002, 2, {}, true));
+        Table("Level B",
+              "*,level,levelPart,guideParts,guideCaps\n"
+              "*,1,4001/4002/4003,3#1//5,17/\n"
+              "*,2,4002/1001/4003/1002,,\n"
+              "*,3,2001/4001/1001,,\n");
+        Wire();
+    }
+    void Wire() {
+        LevelController::Hooks h;
+        h.loadAppliance = [this](const std::string& path) -> std::unique_ptr<game::ApplianceModel> {
+            if (path == "Appliance/Broken") return nullptr;
+            return std::make_unique<FakeModel>(&calls, path);
+        };
+        h.finishGroupFeedback = [this] { calls.push_back("Feedback"); };
+        h.levelComplete = [this](int l, int p) { calls.push_back("Complete " + std::to_string(l) + " " + std::to_string(p)); };
+        LevelController::SetHooks(std::move(h));
+    }
+    void RestartGame() {
+        Restart();
+        Wire();
+    }
+    void SavePosition(int level, int part) {
+        SavedSettings::SetInt(Prefs::CurrLevel, level);
+        SavedSettings::SetInt(Prefs::CurrLevelPart, part);
+    }
+    // Plays the current level part to its end.
+    void FinishCurrent() { LevelController::FinishGroup(); }
+    std::vector<std::string> calls;
+};
+
+TEST_F(LevelControllerTest, FreshInstallStartsAtLevelOneAndPaysLevelParts) {
+    EXPECT_EQ(LevelController::GetCurrLevel(), 1);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 4001);
+    EXPECT_EQ(LevelController::GetCurrLevelPartCount(), 3);
+    EXPECT_FALSE(LevelController::isSubmitRate);
+    FinishCurrent();
+    EXPECT_EQ(calls, (std::vector<std::string>{"Feedback", "Complete 1 0"}));
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevelPart), 1);
+    EXPECT_EQ(LevelController::GetLevelPartMoney(), 85);  // 10 + 20 + 5 + 50
+    EXPECT_EQ(LevelController::GetLuckyBoxMoney(), 255);
+    EXPECT_EQ(LevelController::GetBonusLevelMoney(), 320);
+    EXPECT_EQ(LevelController::GetLevelMoney(), 0) << "no level finished yet";
+}
+
+TEST_F(LevelControllerTest, FinishingALevelMovesOnAndPaysTheLevel) {
+    SavePosition(2, 3);
+    FinishCurrent();
+    EXPECT_EQ(LevelController::GetCurrLevel(), 3);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevel), 3);
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevelPart), 0);
+    // F = 2, four parts: 4 * (40 + 50) + 5 * (0 + 1 + 2 + 3)
+    EXPECT_EQ(LevelController::GetLevelMoney(), 390);
+    SavePosition(3, 2);
+    RestartGame();
+    FinishCurrent();
+    EXPECT_EQ(LevelController::GetCurrLevel(), 4);
+    EXPECT_EQ(LevelController::GetLevelMoney(), 345);  // F = 3: 3 * 110 + 5 * (0 + 1 + 2)
+    SavePosition(9, 0);
+    RestartGame();
+    EXPECT_EQ(LevelController::GetLevelMoney(), 3 * (160 + 50) + 5 * 3) << "random levels count like the last level";
+}
+
+TEST_F(LevelControllerTest, BonusLevelsNeverMoveTheSavedPosition) {
+    LevelController::isBonusLevel = true;
+    FinishCurrent();
+    EXPECT_EQ(calls, std::vector<std::string>{"Feedback"});
+    EXPECT_FALSE(SavedSettings::HasKey(Prefs::CurrLevelPart));
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
+}
+
+TEST_F(LevelControllerTest, RandomLevelAfterTheLastDesignedLevelIsSavedAndRestored) {
+    SavePosition(3, 2);
+    LogCapture log;
+    FinishCurrent();
+    EXPECT_EQ(LevelController::GetCurrLevel(), 4);
+    const auto drawn = LevelController::randomLevelList;
+    ASSERT_EQ(drawn.size(), 3u) << "as many parts as the last designed level";
+    std::set<int> appliances;
+    for (int id : drawn) appliances.insert(id / 1000);
+    EXPECT_EQ(appliances.size(), 3u) << "no appliance twice";
+    EXPECT_EQ(appliances.count(4) + appliances.count(1) + appliances.count(2), 3u);
+    std::string saved = SavedSettings::GetString(Prefs::CurrRandomLevel);
+    EXPECT_EQ(saved, std::to_string(drawn[0]) + "/" + std::to_string(drawn[1]) + "/" + std::to_string(drawn[2]));
+    EXPECT_TRUE(log.Contains("QZRLOG : random level 0 : " + std::to_string(drawn[0])));
+    EXPECT_TRUE(log.Contains("QZRLOG : group finish : 4 0"));
+
+    RestartGame();
+    log.Clear();
+    for (int k = 0; k < 3; ++k) {
+        SavePosition(4, k);
+        RestartGame();
+        EXPECT_EQ(LevelController::GetCurrLevelPart(), drawn[static_cast<size_t>(k)]);
+    }
+    EXPECT_TRUE(log.Contains("QZRLOG : init random level : " + std::to_string(drawn[2])));
+    // Finishing a random level draws the next one, continuing from its last appliance.
+    SavePosition(4, 2);
+    RestartGame();
+    FinishCurrent();
+    EXPECT_EQ(LevelController::GetCurrLevel(), 5);
+    EXPECT_EQ(LevelController::randomLevelList.size(), 3u);
+    EXPECT_EQ(SavedSettings::GetString(Prefs::CurrRandomLevel).empty(), false);
+}
+
+TEST_F(LevelControllerTest, RandomLevelsFirstPickIsUniformAndAppliancesDiffer) {
+    std::map<int, int> first;
+    for (uint32_t seed = 0; seed < 300; ++seed) {
+        world.random.Seed(seed);
+        LevelController::randomLevelList.clear();
+        LevelController::InitRandomLevel();
+        std::set<int> a;
+        for (int id : LevelController::randomLevelList) a.insert(id / 1000);
+        ASSERT_EQ(a.size(), 3u);
+        ++first[LevelController::randomLevelList[0] / 1000];
+    }
+    for (auto [app, n] : first) EXPECT_GT(n, 60) << "appliance " << app;
+}
+
+struct BadSaved {
+    const char* name;
+    const char* text;
+};
+class UnusableRandomLevel : public LevelControllerTest, public ::testing::WithParamInterface<BadSaved> {};
+
+TEST_P(UnusableRandomLevel, IsDrawnAnewWithALogLine) {
+    SavePosition(5, 1);
+    SavedSettings::SetString(Prefs::CurrRandomLevel, GetParam().text);
+    RestartGame();
+    LogCapture log;
+    int id = LevelController::GetCurrLevelPart();
+    EXPECT_TRUE(log.Contains("is not usable; drawing a new one"));
+    ASSERT_EQ(LevelController::randomLevelList.size(), 3u);
+    EXPECT_EQ(id, LevelController::randomLevelList[1]);
+    EXPECT_NE(game::DataManager::GetLevelPartData(id), nullptr);
+    EXPECT_EQ(SavedSettings::GetString(Prefs::CurrRandomLevel).empty(), false) << "the new one is saved";
+}
+INSTANTIATE_TEST_SUITE_P(Saved, UnusableRandomLevel,
+                         ::testing::Values(BadSaved{"Empty", ""}, BadSaved{"UnknownId", "4001/9999/1001"},
+                                           BadSaved{"NotNumbers", "4001/x/1001"}, BadSaved{"TooFew", "4001/1001"},
+                                           BadSaved{"Separators", "/"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SavedPosCase {
+    const char* name;
+    int level, part;
+    int wantLevel, wantPart, wantId;
+};
+class SavedPositions : public LevelControllerTest, public ::testing::WithParamInterface<SavedPosCase> {};
+
+TEST_P(SavedPositions, FallBackToTheNearestValidOne) {
+    const auto& c = GetParam();
+    SavePosition(c.level, c.part);
+    SavedSettings::SetString(Prefs::CurrRandomLevel, "4002/1001/2001");
+    RestartGame();
+    LogCapture log;
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), c.wantId);
+    EXPECT_EQ(LevelController::GetCurrLevel(), c.wantLevel);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), c.wantPart);
+}
+INSTANTIATE_TEST_SUITE_P(Table, SavedPositions,
+                         ::testing::Values(SavedPosCase{"Valid", 2, 3, 2, 3, 1002},
+                                           SavedPosCase{"IndexBeyondLevel", 1, 7, 1, 2, 4003},
+                                           SavedPosCase{"NegativeIndex", 2, -2, 2, 0, 4002},
+                                           SavedPosCase{"LevelZero", 0, 2, 1, 0, 4001},
+                                           SavedPosCase{"RandomLevel", 6, 2, 6, 2, 2001},
+                                           SavedPosCase{"IndexBeyondRandomLevel", 6, 5, 6, 2, 2001}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LevelControllerTest, StagesFollowDepths) {
+    // 4001 breaks parts 1, 3, 4 with depths 2, 1, 2.
+    LevelController::InitGroupData();
+    ASSERT_EQ(LevelController::brokenPartList.size(), 2u);
+    EXPECT_EQ(LevelController::brokenPartList[0], std::vector<PartType>{PartType::Part03});
+    EXPECT_EQ(LevelController::brokenPartList[1], (std::vector<PartType>{PartType::Part01, PartType::Part04}));
+    EXPECT_EQ(LevelController::allBrokenPartList,
+              (std::vector<PartType>{PartType::Part01, PartType::Part03, PartType::Part04}));
+    EXPECT_TRUE(LevelController::IsBroken(PartType::Part04));
+    EXPECT_FALSE(LevelController::IsBroken(PartType::Part02));
+    LevelController::isUIItem = true;
+    EXPECT_FALSE(LevelController::IsBroken(PartType::Part04)) << "display copies break nothing";
+    LevelController::isUIItem = false;
+
+    LevelController::FinishPart(PartType::Part01);  // not in the current stage
+    EXPECT_EQ(*LevelController::GetCurrBrokenPart(), std::vector<PartType>{PartType::Part03});
+    LevelController::FinishPart(PartType::Part03);
+    EXPECT_EQ(LevelController::currProgress, 1);
+    LevelController::FinishPart(PartType::Part04);
+    EXPECT_EQ(LevelController::GetCurrBrokenPart(), nullptr);
+    LevelController::FinishPart(PartType::Part04);
+    EXPECT_EQ(LevelController::currProgress, 2) << "nothing counts after the last stage";
+
+    LevelController::currBonusLevelPartID = 2002;  // breaks nothing
+    LevelController::isBonusLevel = true;
+    LevelController::InitGroupData();
+    EXPECT_EQ(LevelController::GetCurrBrokenPart(), nullptr);
+    EXPECT_TRUE(LevelController::allBrokenPartList.empty());
+}
+
+TEST_F(LevelControllerTest, LoadingPlacesTheModelAndStartsPlay) {
+    LogCapture log;
+    LevelController::LoadAppliance(false);
+    EXPECT_TRUE(log.Contains("QZRLOG : load appliance : 4001"));
+    EXPECT_EQ(LevelController::currLevelPartID, -1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Init Appliance/Microwave", "Show Appliance/Microwave"}));
+    EXPECT_EQ(LevelController::brokenPartList.size(), 2u) << "stages are ready before the model's Init";
+    EXPECT_EQ(LevelController::GetPartIconType(), (std::vector<int>{102, 100, 103}));
+    calls.clear();
+    LevelController::ActiveAppliance();
+    EXPECT_EQ(calls, std::vector<std::string>{"OnStart Appliance/Microwave"});
+
+    calls.clear();
+    LevelController::LoadAppliance(2001, true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Destroy Appliance/Microwave", "SetBonus Appliance/Tv",
+                                               "Init Appliance/Tv", "Show Appliance/Tv"}));
+    EXPECT_TRUE(log.Contains("QZRLOG : load bonus appliance : 2001"));
+    EXPECT_FALSE(LevelController::isBonusLevel);
+
+    calls.clear();
+    static_cast<FakeModel*>(LevelController::GetCurrAppliance())->changeColorState = true;
+    LevelController::LoadAppliance(1002, false);
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 1002) << "developer override";
+    EXPECT_EQ(calls, (std::vector<std::string>{"Destroy Appliance/Tv", "Init Appliance/Washer", "Show Appliance/Washer"}));
+    EXPECT_TRUE(LevelController::IsApplicationChangeColor()) << "the colour flag was flipped for 1001's appliance";
+    LevelController::LoadAppliance(false);
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 4001) << "the override ends with a normal load";
+}
+
+TEST_F(LevelControllerTest, MicrowaveFlyOutStartsWithTheShowAnimation) {
+    engine::GameObject* go = world.CreateObject("Dev");
+    auto* dev = go->AddComponent<game::TestController>();
+    ASSERT_EQ(game::TestController::Instance(), dev);
+    dev->isMicrowaveFlyOut = true;
+    LevelController::LoadAppliance(false);
+    calls.clear();
+    LevelController::ActiveAppliance();
+    EXPECT_EQ(calls, std::vector<std::string>{"ShowAnimation Appliance/Microwave"});
+    SavePosition(3, 0);  // 2001: not the microwave
+    RestartGame();
+    LevelController::LoadAppliance(false);
+    calls.clear();
+    LevelController::ActiveAppliance();
+    EXPECT_EQ(calls, std::vector<std::string>{"OnStart Appliance/Tv"});
+    world.DestroyImmediate(go);
+}
+
+TEST_F(LevelControllerTest, LoadFailuresAreLoggedNotFatal) {
+    Table("Appliance", "*,id,prefabPath\n*,4,Appliance/Broken\n");
+    RestartGame();
+    LogCapture log;
+    LevelController::LoadAppliance(false);
+    EXPECT_EQ(LevelController::GetCurrAppliance(), nullptr);
+    EXPECT_TRUE(log.Contains("appliance model Appliance/Broken could not be loaded", engine::LogLevel::Error));
+    LevelController::ActiveAppliance();
+    EXPECT_TRUE(LevelController::GetPartIconType().empty());
+    LevelController::SetHooks({});
+    LevelController::LoadAppliance(false);
+    EXPECT_TRUE(log.Contains("no appliance loader is set", engine::LogLevel::Error));
+}
+
+TEST_F(LevelControllerTest, ColourFlagAlternatesAndIsSaved) {
+    const std::string key = game::SavedKeys::ApplicationColor(4);
+    EXPECT_EQ(key, "ApplicationColorData4");
+    EXPECT_FALSE(LevelController::IsApplicationChangeColor());
+    LevelController::ResetChangeColor();
+    EXPECT_TRUE(LevelController::IsApplicationChangeColor());
+    EXPECT_EQ(SavedSettings::GetInt(key), 1);
+    RestartGame();
+    EXPECT_TRUE(LevelController::IsApplicationChangeColor()) << "restored from the store";
+    LevelController::ResetChangeColor();
+    EXPECT_FALSE(LevelController::IsApplicationChangeColor());
+    EXPECT_EQ(SavedSettings::GetInt(key), -1);
+    SavePosition(2, 1);  // 1001: another appliance keeps its own flag
+    RestartGame();
+    EXPECT_FALSE(LevelController::IsApplicationChangeColor());
+}
+
+TEST_F(LevelControllerTest, RatingFlagIsSaved) {
+    LevelController::SubmitRate();
+    EXPECT_TRUE(LevelController::isSubmitRate);
+    RestartGame();
+    EXPECT_FALSE(LevelController::isSubmitRate);
+    LevelController::Init();
+    EXPECT_TRUE(LevelController::isSubmitRate);
+}
+
+struct JumpCase {
+    const char* name;
+    int level, part;
+    bool accepted;
+};
+class DeveloperJump : public LevelControllerTest, public ::testing::WithParamInterface<JumpCase> {};
+
+TEST_P(DeveloperJump, RefusesPositionsOutsideTheTables) {
+    const auto& c = GetParam();
+    SavePosition(2, 1);
+    RestartGame();
+    EXPECT_EQ(LevelController::SetFreeLevel(c.level, c.part), c.accepted);
+    if (c.accepted) {
+        EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevel), c.level);
+        EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevelPart), c.part);
+        EXPECT_EQ(calls.size(), 2u) << "the new level part is loaded";
+    } else {
+        EXPECT_EQ(LevelController::GetCurrLevel(), 2);
+        EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+        EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevel), 2);
+        EXPECT_TRUE(calls.empty());
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Table, DeveloperJump,
+                         ::testing::Values(JumpCase{"CurrentPair", 2, 1, false}, JumpCase{"AboveLevelCount", 4, 0, false},
+                                           JumpCase{"LevelZero", 0, 0, false}, JumpCase{"IndexNegative", 1, -1, false},
+                                           JumpCase{"IndexAtCount", 1, 3, false}, JumpCase{"SameLevelOtherPart", 2, 3, true},
+                                           JumpCase{"OtherLevel", 3, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct GateCase {
+    int level, part;
+    bool key, lucky, bonus;
+};
+class Gates : public LevelControllerTest, public ::testing::WithParamInterface<GateCase> {};
+
+TEST_P(Gates, KeysLuckyBoxAndBonus) {
+    const auto& c = GetParam();
+    SavePosition(c.level, c.part);
+    SavedSettings::SetString(Prefs::CurrRandomLevel, "4002/1001/2001");
+    RestartGame();
+    EXPECT_EQ(LevelController::IsLevelContainsKey(), c.key);
+    EXPECT_EQ(LevelController::IsShowLuckyBoxUI(), c.lucky);
+    EXPECT_EQ(LevelController::IsShowBonusUI(), c.bonus);
+}
+INSTANTIATE_TEST_SUITE_P(Table, Gates,
+                         ::testing::Values(GateCase{1, 0, false, false, false}, GateCase{1, 2, false, false, false},
+                                           GateCase{2, 0, true, false, false}, GateCase{2, 1, false, false, false},
+                                           GateCase{2, 2, true, true, false}, GateCase{2, 3, false, false, true},
+                                           GateCase{3, 2, true, true, false}, GateCase{5, 0, true, false, false}));
+
+TEST_F(LevelControllerTest, GateSwitchesAndBonusLevels) {
+    SavePosition(2, 0);
+    RestartGame();
+    EXPECT_TRUE(LevelController::IsLevelContainsKey());
+    LevelController::isBonusLevel = true;
+    EXPECT_FALSE(LevelController::IsLevelContainsKey());
+    LevelController::isBonusLevel = false;
+    engine::GameObject* go = world.CreateObject("Dev");
+    go->AddComponent<game::TestController>()->isNoKey = true;
+    EXPECT_FALSE(LevelController::IsLevelContainsKey());
+    world.DestroyImmediate(go);
+
+    std::set<int> keyBox;
+    for (int i = 0; i < 500; ++i) keyBox.insert(LevelController::GetKeyBoxMoney());
+    EXPECT_EQ(*keyBox.begin(), 50);
+    EXPECT_EQ(*keyBox.rbegin(), 500);
+    for (int v : keyBox) EXPECT_EQ(v % 5, 0);
+}
+
+TEST_F(LevelControllerTest, GuidePartsOnlyInDesignedLevels) {
+    // Level 1: "3#1//5" parts, "17/" fasteners.
+    EXPECT_TRUE(LevelController::IsGuidePart(PartType::Part03));
+    EXPECT_TRUE(LevelController::IsGuidePart(PartType::Part01));
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part05));
+    EXPECT_TRUE(LevelController::IsGuidePart(17));
+    EXPECT_FALSE(LevelController::IsGuidePart(3));
+    LevelController::isBonusLevel = true;
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part03));
+    EXPECT_FALSE(LevelController::IsGuidePart(17));
+    LevelController::isBonusLevel = false;
+
+    engine::GameObject* go = world.CreateObject("Dev");
+    go->AddComponent<game::TestController>()->isNoGuide = true;
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part03));
+    world.DestroyImmediate(go);
+
+    SavePosition(1, 2);
+    RestartGame();
+    EXPECT_TRUE(LevelController::IsGuidePart(PartType::Part05));
+    SavePosition(2, 0);
+    RestartGame();
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part02)) << "no guide text: none";
+    SavePosition(7, 0);
+    SavedSettings::SetString(Prefs::CurrRandomLevel, "4001/1001/2001");
+    RestartGame();
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part03)) << "random levels have no guides";
+}
+
+TEST_F(LevelControllerTest, UnlockListFollowsFirstUse) {
+    LevelController::Init();
+    ASSERT_EQ(LevelController::applianceUnlockDataList.size(), 3u);
+    auto u = LevelController::applianceUnlockDataList;
+    EXPECT_EQ(std::make_tuple(u[0].applianceID, u[0].firstLevel, u[0].firstLevelPart), std::make_tuple(4, 1, 0));
+    EXPECT_EQ(std::make_tuple(u[1].applianceID, u[1].firstLevel, u[1].firstLevelPart), std::make_tuple(1, 2, 1));
+    EXPECT_EQ(std::make_tuple(u[2].applianceID, u[2].firstLevel, u[2].firstLevelPart), std::make_tuple(2, 3, 0));
+
+    struct P {
+        int level, part, app, last, curr;
+    };
+    // Between appliance 1 (2, 1) and appliance 2 (3, 0) lie 3 level parts.
+    for (P p : {P{1, 1, 1, 0, 25}, P{1, 2, 1, 25, 50}, P{2, 1, 1, 75, 100}, P{2, 2, 2, 0, 33}, P{2, 3, 2, 33, 66},
+                P{3, 0, 2, 66, 100}}) {
+        auto got = LevelController::GetApplianceProgress(p.level, p.part);
+        ASSERT_TRUE(got) << p.level << "," << p.part;
+        EXPECT_EQ(got->applianceID, p.app) << p.level << "," << p.part;
+        EXPECT_EQ(got->lastPercent, p.last) << p.level << "," << p.part;
+        EXPECT_EQ(got->currPercent, p.curr) << p.level << "," << p.part;
+    }
+    EXPECT_FALSE(LevelController::GetApplianceProgress(3, 1)) << "past the last appliance";
+    EXPECT_FALSE(LevelController::GetApplianceProgress(9, 0));
+    auto start = LevelController::GetApplianceProgress(1, 0);
+    ASSERT_TRUE(start) << "zero level parts to count: the first appliance is already there";
+    EXPECT_EQ(start->applianceID, 4);
+    EXPECT_EQ(start->currPercent, 100);
+}
+
+TEST_F(FlowTest, UnlockProgressIsComputedInSinglePrecision) {
+    Table("Appliance", "*,id,prefabPath\n*,4,A/M\n*,1,A/W\n");
+    Table("LevelPart", LevelPartHeader() + LevelPartRow(4001, 4, {{1, 1}}, true) + LevelPartRow(1001, 1, {{1, 1}}, true));
+    std::string levels = "*,level,levelPart\n";
+    for (int l = 1; l <= 10; ++l) levels += "*," + std::to_string(l) + ",4001/4001/4001/4001/4001\n";
+    levels += "*,11,1001/4001/4001\n";
+    Table("Level B", levels);
+    // 29 of 50: 29f / 50f * 100f is 58 in single precision (57 in double).
+    auto got = LevelController::GetApplianceProgress(6, 4);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->applianceID, 1);
+    EXPECT_EQ(got->currPercent, 58);
+    EXPECT_EQ(got->lastPercent, 56);
+}
+
+TEST_F(FlowTest, RandomLevelsWithTooFewAppliancesStillEnd) {
+    Table("Appliance", "*,id,prefabPath\n*,4,A/M\n*,1,A/W\n");
+    Table("LevelPart", LevelPartHeader() + LevelPartRow(4001, 4, {{1, 1}}, true) +
+                           LevelPartRow(4002, 4, {{2, 1}}, true) + LevelPartRow(1001, 1, {{1, 1}}, false));
+    Table("Level B", "*,level,levelPart\n*,1,4001/1001/4002/4001\n");
+    LogCapture log;
+    engine::SavedSettings::SetInt(Prefs::CurrLevel, 2);
+    LevelController::Init();
+    const auto& r = LevelController::randomLevelList;
+    ASSERT_EQ(r.size(), 4u);
+    for (int id : r) EXPECT_EQ(id / 1000, 4) << "only the microwave has random level parts";
+    EXPECT_NE(r[0], r[1]) << "level parts repeat only once the pool is used up";
+    EXPECT_TRUE(log.Contains("appliance 1 has no random level part; left out of random levels"));
+    EXPECT_TRUE(log.Contains("appliances repeat"));
+
+    // No appliance with "+": an empty random level, logged, and nothing crashes.
+    Table("LevelPart", LevelPartHeader() + LevelPartRow(4001, 4, {{1, 1}}, false));
+    Restart();
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 0);
+    EXPECT_TRUE(log.Contains("no appliance has a level part marked \"+\"", engine::LogLevel::Error));
+    LevelController::LoadAppliance(false);
+    EXPECT_EQ(LevelController::GetCurrAppliance(), nullptr);
+}
+
+TEST_F(FlowTest, MissingTablesLeaveTheProgressionInert) {
+    LogCapture log;
+    EXPECT_EQ(LevelController::GetCurrLevel(), 1);
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 0);
+    EXPECT_EQ(LevelController::GetCurrLevelPartCount(), 0);
+    LevelController::LoadAppliance(false);
+    LevelController::FinishGroup();
+    EXPECT_FALSE(LevelController::GetApplianceProgress(1, 0));
+    EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part01));
+    EXPECT_TRUE(log.Contains("load data file error = Level B", engine::LogLevel::Warning));
+}
+}  // namespace
