@@ -69,8 +69,8 @@ public:
         return dic.Keys();
     }
 
-    // Whether the native layer reports the A variant; queried when the level
-    // table first loads. Unset means variant B.
+    // Replaces the native layer's variant flag (Platform::IsTypeA), queried
+    // when the level table first loads; tests and tools set it.
     static void SetVariantQuery(std::function<bool()> isTypeA);
 
     // Drops every loaded table (tests; a restart of the process).

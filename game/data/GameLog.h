@@ -2,10 +2,10 @@
 // Game-flow log lines carry the "QZRLOG : " prefix so they can be filtered.
 #include <string_view>
 
-#include "engine/core/Log.h"
+#include "game/flow/UtilityTool.h"
 
 namespace game {
 
-inline void GameLog(std::string_view text) { engine::Log::Info("QZRLOG : {}", text); }
+inline void GameLog(std::string_view text) { UtilityTool::Log(text); }
 
 }  // namespace game

@@ -1,33 +1,10 @@
 #include "game/devtools/TestController.h"
 
-#include "engine/core/Log.h"
-
 namespace game {
-namespace {
-TestController*& Registered() {
-    static TestController* instance = nullptr;
-    return instance;
-}
-}  // namespace
-
-TestController* TestController::Instance() {
-    if (!Registered())
-        engine::Log::Warning(
-            "TestController forget addComponent ? /// get _instance before this.awake? /// forge base.awake ? ");
-    return Registered();
-}
-
 const TestController& TestController::Current() {
     static const TestController defaults;
-    return Registered() ? *Registered() : defaults;
-}
-
-void TestController::Awake() {
-    if (!Registered()) Registered() = this;
-}
-
-void TestController::OnDestroy() {
-    if (Registered() == this) Registered() = nullptr;
+    const TestController* registered = InstanceOrNull();
+    return registered ? *registered : defaults;
 }
 
 void TestController::CameraData::DeclareFields(engine::reflect::RecordBuilder<CameraData>& f) {

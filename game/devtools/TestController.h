@@ -9,10 +9,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
+#include "game/flow/MSingleton.h"
 
 namespace game {
 
-class TestController : public engine::ComponentOf<TestController> {
+class TestController : public MSingleton<TestController> {
 public:
     struct CameraData {
         engine::Vec3 upgradeCameraPos{0, 0, 0};
@@ -67,18 +68,11 @@ public:
     std::string audioMat;              // material resource path
     std::string audioChangeToMainTex;  // texture resource path
 
-    // The registered instance; null, with a warning, before one registered.
-    static TestController* Instance();
     // The registered instance, or the defaults when the scene has none
     // (headless tools and tests read switches without a scene).
     static const TestController& Current();
 
     static void DeclareFields(engine::reflect::RecordBuilder<TestController>& f);
-
-protected:
-    // Registers unless another instance is registered already.
-    void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace game
