@@ -385,7 +385,10 @@ std::string SettingsStore::DataDir() {
 void SettingsStore::SetDataDir(std::string dir) { g_dataDir = std::move(dir); }
 
 SettingsStore& SettingsStore::Default() {
-    if (!g_default) g_default = std::make_unique<SettingsStore>((fs::path(DataDir()) / kDefaultFileName).string());
+    if (!g_default) {
+        g_default = std::make_unique<SettingsStore>((fs::path(DataDir()) / kDefaultFileName).string());
+        Log::Info("settings: {}", g_default->Path());
+    }
     return *g_default;
 }
 
