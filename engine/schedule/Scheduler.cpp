@@ -138,16 +138,24 @@ size_t Scheduler::PendingCallCount() const {
 
 void Scheduler::RunCalls() {
     double now = Now();
-    // Only calls that exist now take part; calls added meanwhile wait for the next frame.
-    std::vector<std::pair<double, uint64_t>> due;
-    for (auto& c : calls_) {
+    // Only calls that exist now take part; calls added meanwhile wait for the next
+    // frame. Indexes stay valid: the list only grows while it is being walked.
+    struct Due {
+        double due;
+        uint64_t seq;
+        size_t index;
+        bool operator<(const Due& o) const { return due != o.due ? due < o.due : seq < o.seq; }
+    };
+    std::vector<Due> due;
+    for (size_t i = 0; i < calls_.size(); ++i) {
+        Call& c = calls_[i];
         if (c.cancelled) continue;
         if (!Alive(c.owner)) {
             c.cancelled = true;
             dirty_ = true;
             continue;
         }
-        if (c.due <= now + kTimeSlack) due.emplace_back(c.due, c.seq);
+        if (c.due <= now + kTimeSlack) due.push_back({c.due, c.seq, i});
     }
     if (due.empty()) {
         Compact();
@@ -155,39 +163,31 @@ void Scheduler::RunCalls() {
     }
     std::sort(due.begin(), due.end());
     ++busy_;
-    for (auto& [when, seq] : due) {
-        // Look the call up again: earlier calls may have cancelled it or added more.
-        auto it = std::find_if(calls_.begin(), calls_.end(), [s = seq](const Call& c) { return c.seq == s; });
-        if (it == calls_.end() || it->cancelled || !Alive(it->owner)) continue;
-        size_t index = static_cast<size_t>(it - calls_.begin());
+    for (const Due& d : due) {
+        Call* c = &calls_[d.index];
+        // Earlier calls may have cancelled this one or destroyed its owner.
+        if (c->cancelled || !Alive(c->owner)) continue;
         std::function<void()> fn;
-        if (it->interval > 0) {
+        if (c->interval > 0) {
             // Keep the cadence; skip beats a long frame missed.
-            double next = it->due + it->interval;
-            if (next <= now + kTimeSlack) next += std::ceil((now + kTimeSlack - next) / it->interval) * it->interval;
-            if (next <= now + kTimeSlack) next += it->interval;
-            it->due = next;
-            fn = it->fn;  // a copy: the call may be cancelled or the list grow while it runs
+            double next = c->due + c->interval;
+            if (next <= now + kTimeSlack) next += std::ceil((now + kTimeSlack - next) / c->interval) * c->interval;
+            if (next <= now + kTimeSlack) next += c->interval;
+            c->due = next;
+            fn = c->fn;  // a copy: the call may be cancelled while it runs
         } else {
-            it->cancelled = true;
+            c->cancelled = true;
             dirty_ = true;
-            fn = std::move(it->fn);
+            fn = std::move(c->fn);
         }
-        Ref<Component> owner = it->owner;
-        const Component* key = it->key;
-        std::string name = it->name;
         try {
             fn();
         } catch (...) {
-            Log::Error("delayed call '{}' on {} failed: {}", name, Describe(owner, key), ErrorText(std::current_exception()));
-            if (index < calls_.size() && calls_[index].seq == seq) {
-                calls_[index].cancelled = true;
-                dirty_ = true;
-            } else {
-                for (auto& c : calls_)
-                    if (c.seq == seq) c.cancelled = true;
-                dirty_ = true;
-            }
+            Call& failed = calls_[d.index];  // the list may have grown meanwhile
+            Log::Error("delayed call '{}' on {} failed: {}", failed.name, Describe(failed.owner, failed.key),
+                       ErrorText(std::current_exception()));
+            failed.cancelled = true;
+            dirty_ = true;
         }
     }
     --busy_;
