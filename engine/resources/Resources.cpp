@@ -34,18 +34,36 @@ bool IsSafeRelative(std::string_view path) {
 }
 }  // namespace
 
+static std::vector<std::string>& Generated() {
+    static std::vector<std::string> roots = [] {
+        std::vector<std::string> r;
+        if (const char* env = std::getenv("RB_GENERATED_DIR"); env && *env) r.emplace_back(env);
+#ifdef RB_GENERATED_CONTENT_DIR
+        r.emplace_back(RB_GENERATED_CONTENT_DIR);
+#endif
+        return r;
+    }();
+    return roots;
+}
+
 void Resources::SetContentRoot(std::string dir) { Root() = std::move(dir); }
+void Resources::AddGeneratedRoot(std::string dir) { Generated().push_back(std::move(dir)); }
+const std::vector<std::string>& Resources::GeneratedRoots() { return Generated(); }
 const std::string& Resources::ContentRoot() { return Root(); }
 
 std::optional<std::string> Resources::Resolve(std::string_view path, const std::vector<std::string>& extensions) {
     if (!IsSafeRelative(path)) return std::nullopt;
-    std::filesystem::path base = std::filesystem::path(Root()) / std::string(path);
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(base, ec)) return base.string();
-    for (auto& ext : extensions) {
-        std::filesystem::path p = base;
-        p += ext;
-        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+    std::vector<std::string> roots{Root()};
+    roots.insert(roots.end(), Generated().begin(), Generated().end());
+    for (const std::string& root : roots) {
+        std::filesystem::path base = std::filesystem::path(root) / std::string(path);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(base, ec)) return base.string();
+        for (auto& ext : extensions) {
+            std::filesystem::path p = base;
+            p += ext;
+            if (std::filesystem::is_regular_file(p, ec)) return p.string();
+        }
     }
     return std::nullopt;
 }
@@ -58,7 +76,10 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 
 std::optional<std::string> Resources::LoadBytes(std::string_view relativeFile) {
     if (!IsSafeRelative(relativeFile)) return std::nullopt;
-    return ReadFile(std::filesystem::path(Root()) / std::string(relativeFile));
+    if (auto bytes = ReadFile(std::filesystem::path(Root()) / std::string(relativeFile))) return bytes;
+    for (const std::string& root : Generated())
+        if (auto bytes = ReadFile(std::filesystem::path(root) / std::string(relativeFile))) return bytes;
+    return std::nullopt;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/resources/Resources.h"
 
 namespace engine::ui {
@@ -267,5 +268,30 @@ float Font::LineHeight(int px) {
 }  // namespace engine::ui
 
 namespace engine::ui {
-std::shared_ptr<Texture> Font::AtlasTexture() { return texture_; }
+
+std::shared_ptr<Texture> Font::AtlasTexture() {
+    if (!texture_ || texture_->Height() != atlasH_ || texture_->Width() != atlasW_) {
+        texture_ = std::make_shared<Texture>(atlasW_, atlasH_, TextureFormat::RGBA32, false);
+        texture_->SetName("Font atlas " + name_);
+        texture_->wrapMode = WrapMode::Clamp;
+        textureVersion_ = 0;
+        dirtyMin_ = 0;
+        dirtyMax_ = atlasH_ - 1;
+    }
+    if (textureVersion_ != version_ && dirtyMax_ >= dirtyMin_) {
+        Color32* px = texture_->MutablePixels();
+        for (int y = dirtyMin_; y <= dirtyMax_; ++y)
+            for (int x = 0; x < atlasW_; ++x) {
+                size_t i = static_cast<size_t>(y * atlasW_ + x);
+                px[i] = Color32{255, 255, 255, coverage_[i]};
+            }
+        texture_->MarkDirty({0, dirtyMin_, atlasW_, dirtyMax_ - dirtyMin_ + 1});
+        texture_->Apply(false);
+        dirtyMin_ = 0;
+        dirtyMax_ = -1;
+    }
+    textureVersion_ = version_;
+    return texture_;
+}
+
 }  // namespace engine::ui

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -197,8 +198,9 @@ void UiSystem::OnPhase(FramePhase phase) {
     if (phase == FramePhase::LateUpdate) {
         Layout();
     } else if (phase == FramePhase::Render) {
-        BuildDrawList(drawList_);
-        if (drawer) drawer(drawList_);
+        // With a GPU the renderer's overlay builds and draws the list after the cameras.
+        RenderSystem* rs = world_.FindSystem<RenderSystem>();
+        if (!rs || !rs->HasGpu()) BuildDrawList(drawList_);
     }
 }
 

@@ -2,11 +2,13 @@
 // The world's UI: the registered canvases, their layout each frame, hit tests,
 // pointer dispatch and the draw list the renderer draws after the 3D cameras.
 //
-// One pointer: down, move and up come from the platform's input (the mouse or
-// the first touch). The topmost element under the pointer takes it; the
+// One pointer: down, move and up come from the engine's Input system (the
+// mouse or the first touch), which the UI sees before the game; a press that
+// lands on an element is marked consumed. The topmost element under the pointer takes it; the
 // game's own full-screen touch receiver is such an element, placed behind the
 // screens, so touches that no screen takes reach the game area.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -20,7 +22,8 @@ class Graphic;
 
 class UiSystem : public WorldSystem {
 public:
-    explicit UiSystem(World& world) : world_(world) {}
+    explicit UiSystem(World& world);
+    ~UiSystem() override;
 
     void Register(Canvas* c);
     void Unregister(Canvas* c);
@@ -52,11 +55,11 @@ public:
     // Geometry of every visible element in drawing order, batched.
     void BuildDrawList(UiDrawList& out);
     const UiDrawList& LastDrawList() const { return drawList_; }
-    // Installed by the renderer: draws a list after the 3D cameras.
-    std::function<void(const UiDrawList&)> drawer;
+    // Draw calls the last drawn frame took (one per batch).
+    int DrawCallsLastFrame() const { return static_cast<int>(drawList_.batches.size()); }
 
     void OnPhase(FramePhase phase) override;
-    void OnWorldEnding() override { canvases_.clear(); }
+    void OnWorldEnding() override;
 
 private:
     World& world_;
@@ -75,6 +78,10 @@ private:
     int nextBackId_ = 1;
     UiDrawList drawList_;
     UiMesh scratch_;
+    struct Gpu;
+    std::unique_ptr<Gpu> gpu_;
+    int overlayId_ = 0;
+    int inputId_ = 0;
 };
 
 }  // namespace engine::ui

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
@@ -147,8 +148,7 @@ TEST_F(UiFixture, SlicedImageKeepsCornersAndShrinksThemWhenTooSmall) {
 }
 
 TEST_F(UiFixture, ConsecutiveElementsSharingATextureBatchIntoOneDrawCall) {
-    auto atlasA = std::shared_ptr<Texture>(reinterpret_cast<Texture*>(new int(1)), [](Texture* p) { delete reinterpret_cast<int*>(p); });
-    auto atlasB = std::shared_ptr<Texture>(reinterpret_cast<Texture*>(new int(2)), [](Texture* p) { delete reinterpret_cast<int*>(p); });
+    auto atlasA = std::make_shared<Texture>(4, 4), atlasB = std::make_shared<Texture>(4, 4);
     auto spriteOn = [](std::shared_ptr<Texture> t) {
         auto s = std::make_shared<Sprite>();
         s->texture = std::move(t);
@@ -297,4 +297,20 @@ TEST_F(TextTest, MissingFontIsNamedAndTheDefaultStandsIn) {
     std::string error;
     EXPECT_EQ(Font::FromBytes("not a font", "Fonts/Broken.ttf", &error), nullptr);
     EXPECT_NE(error.find("Fonts/Broken.ttf"), std::string::npos);
+}
+
+TEST_F(UiFixture, GeneratedAtlasServesNineSlicedPanelsAndIcons) {
+    auto panel = Sprites::Get("UI/Panel");
+    ASSERT_FALSE(panel->placeholder) << "the sprite generator's atlas is in the build tree";
+    EXPECT_GT(panel->border.x, 0);
+    ASSERT_NE(panel->texture, nullptr);
+    for (const char* name : {"UI/Coin", "UI/Key", "UI/Lock", "UI/Tick", "UI/ArrowLeft", "UI/Hand", "UI/BarFill", "UI/Icon_Screw"}) {
+        auto s = Sprites::Get(name);
+        EXPECT_FALSE(s->placeholder) << name;
+        EXPECT_EQ(s->texture, panel->texture) << name << " shares the atlas, so it batches";
+    }
+    auto coin = Sprites::Get("UI/Coin");
+    Color centre = coin->texture->GetPixelBilinear((coin->uv.x + coin->uv.z) / 2, (coin->uv.y + coin->uv.w) / 2);
+    EXPECT_GT(centre.a, 0.9f);
+    EXPECT_GT(centre.r, centre.b) << "gold";
 }

@@ -228,3 +228,40 @@ TEST_F(PointerTest, BackKeyIsReportedForTheFrameAndToListeners) {
     ui().BackKey();
     EXPECT_EQ(calls, 1);
 }
+
+#include "engine/platform/HeadlessApp.h"
+
+TEST(UiInputTest, ScriptedTapsReachButtonsThroughTheEngineInput) {
+    HeadlessApp app(HeadlessApp::Options{1080, 2340});
+    World& world = app.GetWorld();
+    GameObject* canvasGo = world.CreateObject("Canvas");
+    canvasGo->AddComponent<RectTransform>();
+    canvasGo->AddComponent<CanvasScaler>();
+    auto* canvas = canvasGo->AddComponent<Canvas>();
+    // The game's touch receiver: a full-screen element behind the screens.
+    GameObject* receiver = world.CreateObject("GameArea", canvasGo->transform());
+    receiver->AddComponent<RectTransform>()->Stretch();
+    receiver->AddComponent<Image>()->color = Color::Clear();
+    int areaDowns = 0;
+    struct Area : ComponentOf<Area>, IPointerDownHandler {
+        int* downs = nullptr;
+        void OnPointerDown(const PointerEventData&) override { ++*downs; }
+    };
+    receiver->AddComponent<Area>()->downs = &areaDowns;
+    GameObject* buttonGo = world.CreateObject("Play", canvasGo->transform());
+    buttonGo->AddComponent<RectTransform>()->sizeDelta = Vec2(300, 120);
+    buttonGo->AddComponent<Image>();
+    std::vector<int> clicks;
+    buttonGo->AddComponent<Button>()->AddListener([&](int id) { clicks.push_back(id); });
+    app.StepFrames(1);
+
+    app.Tap(canvas->CanvasToScreen({0, 0}));
+    EXPECT_EQ(clicks, std::vector<int>{0});
+    EXPECT_EQ(areaDowns, 0);
+    app.Tap(canvas->CanvasToScreen({0, 500}));
+    EXPECT_EQ(areaDowns, 1) << "a touch no screen takes reaches the game area";
+    EXPECT_EQ(clicks.size(), 1u);
+    // Dragging off the button before releasing cancels the click.
+    app.Drag(canvas->CanvasToScreen({0, 0}), canvas->CanvasToScreen({0, 400}), 5);
+    EXPECT_EQ(clicks.size(), 1u);
+}

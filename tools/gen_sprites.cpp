@@ -1,0 +1,346 @@
+// Draws the interface sprites into one atlas at build time: rounded panels
+// and buttons (nine-sliced), bars, coin, key, lock, tick, arrows, a hand,
+// part icons and particle dots. Writes <out>/Sprites/UI.png and its index
+// <out>/Sprites/UI.json (rectangles from the bottom-left, borders l, b, r, t).
+//
+//   gen_sprites OUT_DIR
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr int kAtlas = 1024;
+constexpr float kPi = 3.14159265f;
+
+struct Rgba {
+    float r, g, b, a;
+};
+Rgba Mix(Rgba a, Rgba b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t}; }
+const Rgba kWhite{1, 1, 1, 1}, kGold{1.0f, 0.78f, 0.18f, 1}, kGoldDark{0.85f, 0.55f, 0.08f, 1}, kGoldLight{1, 0.93f, 0.55f, 1};
+const Rgba kGrey{0.55f, 0.58f, 0.62f, 1}, kGreyDark{0.32f, 0.34f, 0.38f, 1}, kGreen{0.25f, 0.78f, 0.35f, 1};
+const Rgba kSkin{1.0f, 0.84f, 0.70f, 1}, kSkinDark{0.85f, 0.62f, 0.48f, 1}, kBrown{0.62f, 0.33f, 0.15f, 1};
+const Rgba kBlue{0.30f, 0.62f, 0.95f, 1}, kRed{0.92f, 0.30f, 0.28f, 1};
+
+// Signed distances in pixels (negative inside).
+float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float RoundBox(float x, float y, float cx, float cy, float hw, float hh, float r) {
+    float qx = std::abs(x - cx) - hw + r, qy = std::abs(y - cy) - hh + r;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+float Segment(float x, float y, float ax, float ay, float bx, float by, float r) {
+    float px = x - ax, py = y - ay, dx = bx - ax, dy = by - ay;
+    float h = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(px - dx * h, py - dy * h) - r;
+}
+float Triangle(float x, float y, float ax, float ay, float bx, float by, float cx, float cy) {
+    // Inside when on the same side of all edges; distance to the nearest edge otherwise.
+    auto edge = [&](float x0, float y0, float x1, float y1) {
+        float ex = x1 - x0, ey = y1 - y0, len = std::hypot(ex, ey);
+        return ((x - x0) * ey - (y - y0) * ex) / len;
+    };
+    float d0 = edge(ax, ay, bx, by), d1 = edge(bx, by, cx, cy), d2 = edge(cx, cy, ax, ay);
+    bool ccw = ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) > 0;
+    if (ccw) return std::max({d0, d1, d2});
+    return std::max({-d0, -d1, -d2});
+}
+float Union(float a, float b) { return std::min(a, b); }
+float Subtract(float a, float b) { return std::max(a, -b); }
+
+// A sprite being drawn: y up, (0, 0) at the bottom-left.
+struct Canvas {
+    int w, h;
+    std::vector<Rgba> px;
+    Canvas(int w_, int h_) : w(w_), h(h_), px(static_cast<size_t>(w_ * h_), Rgba{1, 1, 1, 0}) {}
+    // Paints a shape with an anti-aliased edge; colour may vary across the sprite.
+    void Paint(const std::function<float(float, float)>& sdf, const std::function<Rgba(float, float)>& color) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float fx = x + 0.5f, fy = y + 0.5f;
+                float cover = std::clamp(0.5f - sdf(fx, fy), 0.0f, 1.0f);
+                if (cover <= 0) continue;
+                Rgba c = color(fx, fy);
+                Rgba& d = px[static_cast<size_t>(y * w + x)];
+                float a = c.a * cover;
+                float outA = a + d.a * (1 - a);
+                if (outA <= 0) continue;
+                d = {(c.r * a + d.r * d.a * (1 - a)) / outA, (c.g * a + d.g * d.a * (1 - a)) / outA,
+                     (c.b * a + d.b * d.a * (1 - a)) / outA, outA};
+            }
+    }
+    void Paint(const std::function<float(float, float)>& sdf, Rgba c) {
+        Paint(sdf, [c](float, float) { return c; });
+    }
+};
+
+struct Entry {
+    std::string name;
+    Canvas canvas;
+    int border[4];  // l, b, r, t
+    int x = 0, y = 0;
+};
+
+std::vector<Entry> Draw() {
+    std::vector<Entry> out;
+    auto add = [&](std::string name, Canvas c, int l = 0, int b = 0, int r = 0, int t = 0) {
+        out.push_back({std::move(name), std::move(c), {l, b, r, t}});
+    };
+    {  // White rounded panel, tinted by the image colour.
+        Canvas c(64, 64);
+        c.Paint([](float x, float y) { return RoundBox(x, y, 32, 32, 31, 31, 20); }, kWhite);
+        add("Panel", std::move(c), 24, 24, 24, 24);
+    }
+    {  // Button: rounded, lighter at the top, with a darker lip at the bottom.
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return RoundBox(x, y, 48, 46, 46, 44, 30); }, Rgba{0.72f, 0.72f, 0.72f, 1});
+        c.Paint([](float x, float y) { return RoundBox(x, y, 48, 50, 46, 42, 28); },
+                [](float, float y) { return Mix(Rgba{0.86f, 0.86f, 0.86f, 1}, kWhite, y / 96.0f); });
+        add("Button", std::move(c), 36, 36, 36, 36);
+    }
+    {  // Progress bar track and fill: pill shapes.
+        Canvas back(64, 32), fill(64, 32);
+        back.Paint([](float x, float y) { return RoundBox(x, y, 32, 16, 31, 15, 15); }, Rgba{0, 0, 0, 0.45f});
+        fill.Paint([](float x, float y) { return RoundBox(x, y, 32, 16, 31, 15, 15); },
+                   [](float, float y) { return Mix(Rgba{0.85f, 0.85f, 0.85f, 1}, kWhite, y / 32.0f); });
+        add("BarBack", std::move(back), 16, 15, 16, 15);
+        add("BarFill", std::move(fill), 16, 15, 16, 15);
+    }
+    {
+        Canvas c(64, 64);
+        c.Paint([](float x, float y) { return Circle(x, y, 32, 32, 31); }, kWhite);
+        add("Circle", std::move(c));
+    }
+    {  // Coin: rim, face, inner ring and a bar.
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 46, 44); }, kGoldDark);
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 50, 42); },
+                [](float, float y) { return Mix(kGold, kGoldLight, y / 96.0f); });
+        c.Paint([](float x, float y) { return std::abs(Circle(x, y, 48, 50, 30)) - 3; }, kGoldDark);
+        c.Paint([](float x, float y) { return RoundBox(x, y, 48, 50, 6, 18, 4); }, kGoldDark);
+        add("Coin", std::move(c));
+    }
+    {  // Key: ring head, shaft, two teeth.
+        Canvas c(96, 96);
+        auto key = [](float x, float y) {
+            float head = Subtract(Circle(x, y, 28, 64, 22), Circle(x, y, 28, 64, 10));
+            float shaft = RoundBox(x, y, 58, 40, 8, 30, 4);
+            shaft = Segment(x, y, 40, 52, 80, 16, 7);
+            float tooth1 = Segment(x, y, 66, 30, 76, 40, 5), tooth2 = Segment(x, y, 74, 22, 84, 32, 5);
+            return Union(Union(head, shaft), Union(tooth1, tooth2));
+        };
+        c.Paint(key, [](float, float y) { return Mix(kGoldDark, kGold, y / 96.0f); });
+        add("Key", std::move(c));
+    }
+    {  // Lock: shackle and body with a keyhole.
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return Subtract(std::abs(Circle(x, y, 48, 56, 22)) - 6, RoundBox(x, y, 48, 30, 40, 26, 0)); },
+                kGrey);
+        c.Paint([](float x, float y) {
+            float body = RoundBox(x, y, 48, 32, 34, 28, 8);
+            float hole = Union(Circle(x, y, 48, 38, 7), RoundBox(x, y, 48, 26, 3, 10, 2));
+            return Subtract(body, hole);
+        },
+                [](float, float y) { return Mix(kGoldDark, kGold, y / 64.0f); });
+        add("Lock", std::move(c));
+    }
+    {
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return Union(Segment(x, y, 18, 50, 40, 26, 9), Segment(x, y, 40, 26, 80, 72, 9)); }, kGreen);
+        add("Tick", std::move(c));
+    }
+    {
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return Union(Segment(x, y, 24, 24, 72, 72, 9), Segment(x, y, 24, 72, 72, 24, 9)); }, kRed);
+        add("Cross", std::move(c));
+    }
+    // Arrows: one drawing, four turns.
+    for (int dir = 0; dir < 4; ++dir) {
+        static const char* names[4] = {"ArrowRight", "ArrowUp", "ArrowLeft", "ArrowDown"};
+        Canvas c(96, 96);
+        float ang = dir * kPi / 2;
+        auto rot = [ang](float& x, float& y) {
+            float dx = x - 48, dy = y - 48;
+            x = 48 + dx * std::cos(-ang) - dy * std::sin(-ang);
+            y = 48 + dx * std::sin(-ang) + dy * std::cos(-ang);
+        };
+        c.Paint([rot](float x, float y) {
+            rot(x, y);
+            return Union(RoundBox(x, y, 36, 48, 24, 10, 4), Triangle(x, y, 52, 80, 52, 16, 88, 48) - 2);
+        },
+                kWhite);
+        add(names[dir], std::move(c));
+    }
+    {  // Pointing hand: palm, index finger up, thumb.
+        Canvas c(128, 128);
+        auto hand = [](float x, float y) {
+            float palm = RoundBox(x, y, 66, 40, 30, 30, 16);
+            float finger = Segment(x, y, 54, 60, 54, 116, 11);
+            float thumb = Segment(x, y, 38, 44, 20, 66, 10);
+            float knuckles = Union(Segment(x, y, 70, 66, 70, 74, 10), Segment(x, y, 88, 62, 88, 68, 9));
+            return Union(Union(palm, finger), Union(thumb, knuckles));
+        };
+        c.Paint([hand](float x, float y) { return hand(x, y) - 3; }, kSkinDark);
+        c.Paint(hand, kSkin);
+        add("Hand", std::move(c));
+    }
+    {  // Soft dot and star for particles.
+        Canvas glow(64, 64), star(64, 64);
+        glow.Paint([](float x, float y) { return Circle(x, y, 32, 32, 31); }, [](float x, float y) {
+            float t = std::clamp(std::hypot(x - 32, y - 32) / 31.0f, 0.0f, 1.0f);
+            return Rgba{1, 1, 1, (1 - t) * (1 - t)};
+        });
+        star.Paint([](float x, float y) {
+            float a = std::atan2(y - 32, x - 32), r = std::hypot(x - 32, y - 32);
+            float k = std::cos(std::fmod(a + kPi * 2.5f, 2 * kPi / 5) - kPi / 5);
+            return r - (12 + 18 * std::pow(std::max(k, 0.0f), 8.0f));
+        },
+                   kWhite);
+        add("Glow", std::move(glow));
+        add("Star", std::move(star));
+    }
+    // Part icons, on a round badge.
+    auto icon = [&](const char* name, const std::function<void(Canvas&)>& body) {
+        Canvas c(96, 96);
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 48, 45); }, kWhite);
+        c.Paint([](float x, float y) { return std::abs(Circle(x, y, 48, 48, 43)) - 2; }, kGreyDark);
+        body(c);
+        add(name, std::move(c));
+    };
+    icon("Icon_Screw", [](Canvas& c) {
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 48, 28); }, kGrey);
+        c.Paint([](float x, float y) { return Union(RoundBox(x, y, 48, 48, 18, 4, 2), RoundBox(x, y, 48, 48, 4, 18, 2)); }, kGreyDark);
+    });
+    icon("Icon_Dust", [](Canvas& c) {
+        c.Paint([](float x, float y) {
+            return Union(Union(Circle(x, y, 36, 44, 14), Circle(x, y, 56, 50, 18)), Union(Circle(x, y, 66, 40, 12), RoundBox(x, y, 50, 38, 22, 8, 8)));
+        },
+                Rgba{0.6f, 0.55f, 0.5f, 1});
+    });
+    icon("Icon_Rust", [](Canvas& c) {
+        c.Paint([](float x, float y) {
+            float a = std::atan2(y - 48, x - 48);
+            return std::hypot(x - 48, y - 48) - (24 + 5 * std::sin(a * 5) + 3 * std::cos(a * 3));
+        },
+                kBrown);
+    });
+    icon("Icon_Dent", [](Canvas& c) {
+        c.Paint([](float x, float y) { return RoundBox(x, y, 48, 40, 26, 16, 4); }, kBlue);
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 64, 16); }, kWhite);
+    });
+    icon("Icon_Paint", [](Canvas& c) {
+        c.Paint([](float x, float y) { return Union(Circle(x, y, 48, 40, 18), Triangle(x, y, 32, 46, 64, 46, 48, 76)); }, kRed);
+    });
+    icon("Icon_Polish", [](Canvas& c) {
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 48, 24); }, kGrey);
+        c.Paint([](float x, float y) { return Segment(x, y, 38, 58, 46, 50, 4); }, kWhite);
+    });
+    icon("Icon_Film", [](Canvas& c) {
+        c.Paint([](float x, float y) { return Subtract(RoundBox(x, y, 48, 48, 22, 22, 3), Triangle(x, y, 56, 72, 72, 72, 72, 56)); }, kBlue);
+        c.Paint([](float x, float y) { return Triangle(x, y, 56, 70, 56, 56, 70, 56); }, Rgba{0.7f, 0.85f, 1, 1});
+    });
+    icon("Icon_Sticker", [](Canvas& c) {
+        c.Paint([](float x, float y) {
+            float a = std::atan2(y - 48, x - 48), r = std::hypot(x - 48, y - 48);
+            float k = std::cos(std::fmod(a + kPi * 2.5f, 2 * kPi / 5) - kPi / 5);
+            return r - (12 + 16 * std::pow(std::max(k, 0.0f), 6.0f));
+        },
+                kGold);
+    });
+    icon("Icon_Button", [](Canvas& c) {
+        c.Paint([](float x, float y) { return RoundBox(x, y, 48, 48, 24, 24, 6); }, kGreyDark);
+        c.Paint([](float x, float y) { return Circle(x, y, 48, 48, 13); }, kRed);
+    });
+    icon("Icon_Wire", [](Canvas& c) {
+        c.Paint([](float x, float y) { return std::abs(Circle(x, y, 40, 40, 16)) - 4; }, kRed);
+        c.Paint([](float x, float y) { return RoundBox(x, y, 62, 62, 10, 10, 3); }, kGreyDark);
+    });
+    icon("Icon_Replace", [](Canvas& c) {
+        c.Paint([](float x, float y) {
+            float a = std::atan2(y - 48, x - 48);
+            float gear = std::hypot(x - 48, y - 48) - (22 + 5 * (std::cos(a * 8) > 0 ? 1.0f : 0.0f));
+            return Subtract(gear, Circle(x, y, 48, 48, 8));
+        },
+                kGrey);
+    });
+    return out;
+}
+
+// Tallest first onto shelves, one texel apart plus a one-texel edge copy so
+// bilinear sampling never bleeds between sprites.
+bool Pack(std::vector<Entry>& entries) {
+    std::vector<Entry*> order;
+    for (auto& e : entries) order.push_back(&e);
+    std::sort(order.begin(), order.end(), [](const Entry* a, const Entry* b) { return a->canvas.h > b->canvas.h; });
+    int x = 2, y = 2, shelf = 0;
+    for (Entry* e : order) {
+        if (x + e->canvas.w + 2 > kAtlas) {
+            x = 2;
+            y += shelf + 4;
+            shelf = 0;
+        }
+        if (y + e->canvas.h + 2 > kAtlas) return false;
+        e->x = x;
+        e->y = y;
+        x += e->canvas.w + 4;
+        shelf = std::max(shelf, e->canvas.h);
+    }
+    return true;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_sprites OUT_DIR\n");
+        return 2;
+    }
+    std::filesystem::path dir = std::filesystem::path(argv[1]) / "Sprites";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::vector<Entry> entries = Draw();
+    if (!Pack(entries)) {
+        std::fprintf(stderr, "gen_sprites: the sprites do not fit a %d x %d atlas\n", kAtlas, kAtlas);
+        return 1;
+    }
+    // Atlas rows bottom-up while drawing; PNG rows run top-down.
+    std::vector<unsigned char> png(static_cast<size_t>(kAtlas * kAtlas * 4), 0);
+    auto put = [&](int x, int y, const Rgba& c) {
+        if (x < 0 || y < 0 || x >= kAtlas || y >= kAtlas) return;
+        size_t i = static_cast<size_t>(((kAtlas - 1 - y) * kAtlas + x) * 4);
+        png[i] = static_cast<unsigned char>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255));
+        png[i + 1] = static_cast<unsigned char>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255));
+        png[i + 2] = static_cast<unsigned char>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255));
+        png[i + 3] = static_cast<unsigned char>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255));
+    };
+    std::string json = "{\n  \"texture\": \"Sprites/UI\",\n  \"width\": " + std::to_string(kAtlas) + ",\n  \"height\": " +
+                       std::to_string(kAtlas) + ",\n  \"sprites\": {\n";
+    for (size_t n = 0; n < entries.size(); ++n) {
+        const Entry& e = entries[n];
+        for (int y = -1; y <= e.canvas.h; ++y)
+            for (int x = -1; x <= e.canvas.w; ++x) {
+                int sx = std::clamp(x, 0, e.canvas.w - 1), sy = std::clamp(y, 0, e.canvas.h - 1);
+                Rgba c = e.canvas.px[static_cast<size_t>(sy * e.canvas.w + sx)];
+                // Edge copies keep the colour but not the coverage, so edges fade to clear.
+                if (x != sx || y != sy) c.a = 0;
+                put(e.x + x, e.y + y, c);
+            }
+        char line[256];
+        std::snprintf(line, sizeof line, "    \"%s\": {\"x\": %d, \"y\": %d, \"w\": %d, \"h\": %d, \"border\": [%d, %d, %d, %d]}%s\n",
+                      e.name.c_str(), e.x, e.y, e.canvas.w, e.canvas.h, e.border[0], e.border[1], e.border[2], e.border[3],
+                      n + 1 < entries.size() ? "," : "");
+        json += line;
+    }
+    json += "  }\n}\n";
+    std::string pngPath = (dir / "UI.png").string();
+    if (!stbi_write_png(pngPath.c_str(), kAtlas, kAtlas, 4, png.data(), kAtlas * 4)) {
+        std::fprintf(stderr, "gen_sprites: cannot write %s\n", pngPath.c_str());
+        return 1;
+    }
+    std::ofstream(dir / "UI.json") << json;
+    return 0;
+}
