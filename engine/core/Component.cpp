@@ -39,6 +39,8 @@ void Component::NotifyActive(bool active) {
     } else if (!active && enableNotified_) {
         enableNotified_ = false;
         OnDisable();
+        // Routines end with their object's activity, not with the component's enabled flag.
+        if (owner_ && !owner_->ActiveInHierarchy()) StopAllRoutines();
     }
 }
 

@@ -12,6 +12,9 @@
 //   }
 //   RoutineHandle h = component->StartRoutine(Blink(img));
 //
+// Give a routine its data as parameters (or make it a member function): a
+// capturing lambda is gone before its coroutine resumes.
+//
 // A routine runs at once up to its first wait. Waits resume in the Schedule
 // phase of a later frame, EndOfFrame waits in the EndOfFrame phase. A routine
 // ends with its owner (destroyed or deactivated) and can be stopped by handle.

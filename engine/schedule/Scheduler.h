@@ -24,8 +24,9 @@
 //   EndOfFrame resumes in the EndOfFrame phase of the current frame, or of the
 //   next one when asked outside a frame or during that phase.
 // - They keep running while their component is disabled; they stop when its
-//   object is deactivated or it is destroyed (checked before every resume) and
-//   cannot be started on an inactive object.
+//   object is deactivated (at once for an enabled component, before the next
+//   resume otherwise) or it is destroyed, and cannot be started on an inactive
+//   object.
 // - A routine that throws is reported to the log and stopped.
 #include <cstdint>
 #include <functional>

@@ -200,6 +200,12 @@ TEST_F(RoutineTest, RoutinesStopWithTheirObjectButNotWhenOnlyDisabled) {
     const Case cases[] = {
         {"component disabled", [](Host& h, World&) { h.SetEnabled(false); }, true},
         {"object deactivated", [](Host& h, World&) { h.gameObject()->SetActive(false); }, false},
+        {"object deactivated and reactivated at once",
+         [](Host& h, World&) {
+             h.gameObject()->SetActive(false);
+             h.gameObject()->SetActive(true);
+         },
+         false},
         {"parent deactivated",
          [](Host& h, World&) { h.transform()->Parent()->gameObject()->SetActive(false); }, false},
         {"component destroyed", [](Host& h, World& w) { w.Destroy(&h); }, false},
