@@ -320,6 +320,10 @@ void LevelController::FinishGroup() {
     if (HookSlot().finishGroupFeedback) HookSlot().finishGroupFeedback();
     if (isBonusLevel) return;
     Init();
+    if (DataManager::GetLevelCount() <= 0) {
+        engine::Log::Error("no level table: the saved position is left as it is");
+        return;
+    }
     if (HookSlot().levelComplete) HookSlot().levelComplete(currLevel, currLevelPart);
     {
         // One commit: a crash leaves either the old position or the whole new one.

@@ -3,6 +3,9 @@
 // everything in memory but keeps the store, as a relaunch does.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/World.h"
@@ -36,7 +39,10 @@ class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Resources::SetContentRoot(content.Path().string());
-        engine::SettingsStore::SetDataDir(data.Path().string());
+        // Each case gets its own store ($RB_DATA_DIR wins over SetDataDir).
+        const char* old = std::getenv("RB_DATA_DIR");
+        oldDataDir = old ? old : "";
+        setenv("RB_DATA_DIR", data.Path().string().c_str(), 1);
         engine::SettingsStore::ResetDefault();
         world.random.Seed(1234);
         game::DataManager::Reset();
@@ -46,6 +52,10 @@ protected:
         game::LevelController::Reset();
         game::DataManager::Reset();
         engine::SettingsStore::ResetDefault();
+        if (oldDataDir.empty())
+            unsetenv("RB_DATA_DIR");
+        else
+            setenv("RB_DATA_DIR", oldDataDir.c_str(), 1);
         engine::Resources::SetContentRoot("content");
     }
     void Table(const std::string& name, const std::string& text) {
@@ -56,6 +66,7 @@ protected:
         game::DataManager::Reset();
         engine::SettingsStore::ResetDefault();
     }
+    std::string oldDataDir;
     rbtest::TempDir content;
     rbtest::TempDir data;
     engine::World world;

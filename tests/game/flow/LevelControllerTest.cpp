@@ -502,6 +502,7 @@ TEST_F(FlowTest, MissingTablesLeaveTheProgressionInert) {
     EXPECT_EQ(LevelController::GetCurrLevelPartCount(), 0);
     LevelController::LoadAppliance(false);
     LevelController::FinishGroup();
+    EXPECT_FALSE(SavedSettings::HasKey(Prefs::CurrLevel)) << "nothing saved without a level table";
     EXPECT_FALSE(LevelController::GetApplianceProgress(1, 0));
     EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part01));
     EXPECT_TRUE(log.Contains("load data file error = Level B", engine::LogLevel::Warning));
