@@ -9,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/ConstantVar.h"
+#include "game/flow/LevelController.h"
 #include "game/flow/UtilityTool.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
@@ -18,9 +19,6 @@ namespace game {
 namespace {
 
 // Start-up steps whose owners have not landed yet; each becomes one call.
-void LoadCurrentAppliance() {
-    engine::Log::Info("start-up: level progression not connected; no appliance loaded");
-}
 void CameraToSceneViewImmediately() { engine::Log::Info("start-up: main camera not connected; no scene view"); }
 void OpenLoadingScreen() { engine::Log::Info("start-up: screen manager not connected; no loading screen"); }
 
@@ -69,7 +67,7 @@ void GameController::SetQuality(Quality quality) {
 
 void GameController::StartGame() {
     started_ = true;
-    LoadCurrentAppliance();
+    LevelController::LoadAppliance(false);
     engine::EventCenter::Broadcast(ConstantVar::Messenger::OnStartGame);
     CameraToSceneViewImmediately();
     isFirstOpen = true;

@@ -6,6 +6,7 @@
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
@@ -13,6 +14,10 @@
 namespace game {
 
 void StartScene::Build(engine::World& world) {
+    LevelController::GetHooks().levelComplete = [](int level, int levelPart) {
+        FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
+    };
+
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
     platform->AddComponent<Platform>();

@@ -15,7 +15,9 @@
 #include "engine/events/EventCenter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
+#include "game/data/DataManager.h"
 #include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/NativeActivity.h"
 #include "game/platform/Platform.h"
@@ -93,6 +95,8 @@ public:
         game::GameController::ResetStatics();
         engine::EventCenter::Reset();
         engine::QualitySettings::Reset();
+        game::LevelController::Reset();
+        game::DataManager::Reset();
     }
 
     TempDir dir;

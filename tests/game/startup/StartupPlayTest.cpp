@@ -42,6 +42,7 @@ TEST_F(StartupPlayTest, TheSimulatedPhoneStartsTheGameAndPlaysARewardedVideo) {
     StartScene::Build(GetWorld());
     ASSERT_TRUE(RunUntil([&] { return started == 1; }, 60));
     EXPECT_TRUE(log.Contains("QZRLOG : Poor_XT1662_29_3500_1024"));
+    EXPECT_TRUE(log.Contains("QZRLOG : load appliance : ")) << "the current level part's appliance is loaded";
     EXPECT_EQ(engine::QualitySettings::shadowResolution, engine::ShadowResolution::Low);
     auto* light = GetWorld().Find("Directional Light")->GetComponent<engine::Light>();
     EXPECT_EQ(light->shadowCustomResolution, -1);
