@@ -1,0 +1,198 @@
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/resources/Resources.h"
+
+namespace engine::audio {
+namespace {
+struct DeviceState {
+    bool tried = false;
+    bool open = false;
+    int channels = 0;
+    std::vector<bool> used;
+    float master = 1.0f;
+    int freq = 44100, ch = 2;
+    Uint16 format = AUDIO_S16SYS;
+};
+DeviceState& Dev() {
+    static DeviceState d;
+    return d;
+}
+double Now() {
+    World* w = World::CurrentOrNull();
+    return w ? static_cast<double>(w->time.unscaledTime) : 0.0;
+}
+}  // namespace
+
+bool AudioDevice::Open() {
+    DeviceState& d = Dev();
+    if (d.tried) return d.open;
+    d.tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::Warning("Audio: no audio device ({}); sounds are silent", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        Log::Warning("Audio: cannot open the mixer ({}); sounds are silent", Mix_GetError());
+        return false;
+    }
+    Mix_QuerySpec(&d.freq, &d.format, &d.ch);
+    d.open = true;
+    d.channels = Mix_AllocateChannels(16);
+    d.used.assign(static_cast<size_t>(d.channels), false);
+    return true;
+}
+
+bool AudioDevice::IsOpen() { return Dev().open; }
+
+void AudioDevice::Close() {
+    DeviceState& d = Dev();
+    if (d.open) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    d = DeviceState{};
+}
+
+int AudioDevice::ChannelCount() { return Dev().channels; }
+
+int AudioDevice::AcquireChannel() {
+    DeviceState& d = Dev();
+    Open();
+    for (size_t i = 0; i < d.used.size(); ++i)
+        if (!d.used[i]) {
+            d.used[i] = true;
+            return static_cast<int>(i);
+        }
+    // All taken: add channels at run time.
+    int want = std::max(16, d.channels * 2);
+    d.channels = d.open ? Mix_AllocateChannels(want) : want;
+    d.used.resize(static_cast<size_t>(d.channels), false);
+    size_t i = d.used.size() > 0 ? static_cast<size_t>(std::find(d.used.begin(), d.used.end(), false) - d.used.begin()) : 0;
+    if (i >= d.used.size()) return -1;
+    d.used[i] = true;
+    return static_cast<int>(i);
+}
+
+void AudioDevice::ReleaseChannel(int channel) {
+    DeviceState& d = Dev();
+    if (channel < 0 || static_cast<size_t>(channel) >= d.used.size()) return;
+    if (d.open) Mix_HaltChannel(channel);
+    d.used[static_cast<size_t>(channel)] = false;
+}
+
+void AudioDevice::SetMasterVolume(float v) {
+    Dev().master = std::clamp(v, 0.0f, 1.0f);
+    if (Dev().open) Mix_MasterVolume(static_cast<int>(Dev().master * MIX_MAX_VOLUME));
+}
+float AudioDevice::MasterVolume() { return Dev().master; }
+
+AudioClip::~AudioClip() {
+    if (chunk_ && AudioDevice::IsOpen()) Mix_FreeChunk(chunk_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
+    static std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> cache;
+    if (auto it = cache.find(path); it != cache.end())
+        if (auto c = it->second.lock()) return c;
+    auto file = Resources::Resolve(path, {".wav", ".ogg"});
+    if (!file) {
+        Log::Error("Audio clip {}: not found", path);
+        return nullptr;
+    }
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::string(path);
+    if (AudioDevice::Open()) {
+        clip->chunk_ = Mix_LoadWAV(file->c_str());
+        if (!clip->chunk_) {
+            Log::Error("Audio clip {}: cannot read {} ({})", path, *file, Mix_GetError());
+            return nullptr;
+        }
+        DeviceState& d = Dev();
+        int bytesPerFrame = SDL_AUDIO_BITSIZE(d.format) / 8 * d.ch;
+        clip->length_ = static_cast<float>(clip->chunk_->alen) / static_cast<float>(bytesPerFrame * d.freq);
+    } else {
+        // No device: the length still comes from the file.
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (!SDL_LoadWAV(file->c_str(), &spec, &buf, &len)) {
+            Log::Error("Audio clip {}: cannot read {} ({})", path, *file, SDL_GetError());
+            return nullptr;
+        }
+        clip->length_ = static_cast<float>(len) / static_cast<float>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels * spec.freq);
+        SDL_FreeWAV(buf);
+    }
+    cache[std::string(path)] = clip;
+    return clip;
+}
+
+void AudioSource::DeclareFields(reflect::RecordBuilder<AudioSource>& f) {
+    f.Field("clip", &AudioSource::clipPath, "resource path of the clip, such as Sounds/Click");
+    f.Field("loop", &AudioSource::loop);
+    f.Field("volume", &AudioSource::volume);
+    f.Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+AudioSource::AudioSource(const AudioSource& o)
+    : ComponentOf<AudioSource>(o), clipPath(o.clipPath), loop(o.loop), volume(o.volume), playOnAwake(o.playOnAwake), clip_(o.clip_) {}
+
+AudioSource::~AudioSource() { AudioDevice::ReleaseChannel(channel_); }
+
+void AudioSource::Awake() {
+    if (!clip_ && !clipPath.empty()) clip_ = AudioClip::Load(clipPath);
+    if (playOnAwake) Play();
+}
+
+void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
+    clip_ = std::move(c);
+    if (clip_) clipPath = clip_->Name();
+}
+void AudioSource::SetClip(const std::string& path) {
+    clipPath = path;
+    clip_ = path.empty() ? nullptr : AudioClip::Load(path);
+}
+
+void AudioSource::SetVolume(float v) {
+    volume = std::clamp(v, 0.0f, 1.0f);
+    if (channel_ >= 0 && AudioDevice::IsOpen()) Mix_Volume(channel_, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+void AudioSource::Play() {
+    if (!clip_) {
+        if (!clipPath.empty()) Log::Error("Audio source {}: clip {} is missing; nothing plays", Name(), clipPath);
+        return;
+    }
+    if (channel_ < 0) channel_ = AudioDevice::AcquireChannel();
+    if (channel_ < 0) return;
+    started_ = true;
+    startedLoop_ = loop;
+    startTime_ = Now();
+    if (AudioDevice::IsOpen() && clip_->Chunk()) {
+        Mix_HaltChannel(channel_);
+        Mix_Volume(channel_, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+        Mix_PlayChannel(channel_, clip_->Chunk(), loop ? -1 : 0);
+    }
+}
+
+void AudioSource::Stop() {
+    started_ = false;
+    if (channel_ >= 0 && AudioDevice::IsOpen()) Mix_HaltChannel(channel_);
+}
+
+bool AudioSource::IsPlaying() const {
+    if (!started_ || channel_ < 0) return false;
+    if (AudioDevice::IsOpen()) return Mix_Playing(channel_) != 0;
+    return startedLoop_ || (clip_ && Now() - startTime_ < clip_->Length());
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,85 @@
+#pragma once
+// Sound through SDL_mixer: clips loaded by resource path ("Sounds/Click"),
+// and audio sources, each with its own mixer channel, that play a clip once
+// or looping at a volume. Without an audio device (or with SDL's dummy
+// driver in tests) the same bookkeeping runs, so callers never branch.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
+
+struct Mix_Chunk;
+
+namespace engine::audio {
+
+class AudioClip {
+public:
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // A missing or unreadable clip is logged with its path; null then.
+    static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
+    const std::string& Name() const { return name_; }
+    float Length() const { return length_; }
+    Mix_Chunk* Chunk() const { return chunk_; }
+
+private:
+    AudioClip() = default;
+    std::string name_;
+    float length_ = 0;
+    Mix_Chunk* chunk_ = nullptr;
+};
+
+class AudioDevice {
+public:
+    // Opens the device once; false (logged) when there is none, and sounds stay silent.
+    static bool Open();
+    static bool IsOpen();
+    static void Close();
+    // Mixer channels allocated so far; sources take one each and more are added on demand.
+    static int ChannelCount();
+    static int AcquireChannel();
+    static void ReleaseChannel(int channel);
+    static void SetMasterVolume(float v);
+    static float MasterVolume();
+};
+
+class AudioSource : public ComponentOf<AudioSource> {
+public:
+    std::string clipPath;
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnAwake = false;
+
+    static void DeclareFields(reflect::RecordBuilder<AudioSource>& f);
+    const char* TypeName() const override { return "AudioSource"; }
+    AudioSource() = default;
+    AudioSource(const AudioSource& o);
+    ~AudioSource() override;
+
+    const std::shared_ptr<AudioClip>& clip() const { return clip_; }
+    void SetClip(std::shared_ptr<AudioClip> c);
+    void SetClip(const std::string& path);
+    void SetVolume(float v);
+    // Plays from the start (replacing what this source played).
+    void Play();
+    void Stop();
+    bool IsPlaying() const;
+    int Channel() const { return channel_; }
+
+protected:
+    void Awake() override;
+    void OnDisable() override { Stop(); }
+
+private:
+    std::shared_ptr<AudioClip> clip_;
+    int channel_ = -1;
+    bool started_ = false;  // for the bookkeeping without a device
+    double startTime_ = 0;
+    bool startedLoop_ = false;
+};
+
+}  // namespace engine::audio
