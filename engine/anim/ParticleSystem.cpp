@@ -1,0 +1,163 @@
+#include "engine/anim/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace engine::anim {
+namespace {
+float Between(RandomGenerator& r, const Vec2& range) { return range.x == range.y ? range.x : r.Range(std::min(range.x, range.y), std::max(range.x, range.y)); }
+RandomGenerator& Rng(const Component* c) {
+    World* w = c->gameObject() ? c->gameObject()->GetWorld() : nullptr;
+    return w ? w->random : Random::Generator();
+}
+}  // namespace
+
+void ParticleSystem::DeclareFields(reflect::RecordBuilder<ParticleSystem>& f) {
+    f.Field("duration", &ParticleSystem::duration);
+    f.Field("looping", &ParticleSystem::looping);
+    f.Field("playOnAwake", &ParticleSystem::playOnAwake);
+    f.Field("startLifetime", &ParticleSystem::startLifetime);
+    f.Field("startSpeed", &ParticleSystem::startSpeed);
+    f.Field("startSize", &ParticleSystem::startSize);
+    f.Field("startColor", &ParticleSystem::startColor);
+    f.Field("endColor", &ParticleSystem::endColor);
+    f.Field("endSize", &ParticleSystem::endSize);
+    f.Field("spread", &ParticleSystem::spread);
+    f.Field("planar", &ParticleSystem::planar);
+    f.Field("gravity", &ParticleSystem::gravity);
+    f.Field("rateOverTime", &ParticleSystem::rateOverTime);
+    f.Field("bursts", &ParticleSystem::bursts);
+    f.Field("maxParticles", &ParticleSystem::maxParticles);
+    f.Field("simulationSpace", &ParticleSystem::simulationSpace);
+}
+
+void ParticleSystem::OnEnable() {
+    if (playOnAwake) Restart();
+}
+
+void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+
+void ParticleSystem::Play() {
+    if (playing_) return;
+    playing_ = true;
+    time_ = 0;
+    emitDebt_ = 0;
+    // Bursts at time 0 go out at once.
+    for (const Burst& b : bursts)
+        if (b.time <= 0) Emit(b.count);
+}
+
+void ParticleSystem::Stop(bool clear) {
+    playing_ = false;
+    if (clear) Clear();
+}
+
+void ParticleSystem::Emit(int count) {
+    RandomGenerator& rng = Rng(this);
+    Transform* t = transform();
+    for (int i = 0; i < count && static_cast<int>(particles_.size()) < std::max(maxParticles, 0); ++i) {
+        Particle p;
+        float cone = std::clamp(spread, 0.0f, 180.0f) * math::kDeg2Rad;
+        Vec3 dir;
+        if (planar) {
+            float a = rng.Range(-cone, cone);
+            dir = Vec3(-std::sin(a), std::cos(a), 0);
+        } else {
+            // Uniform over the spherical cap around +Y.
+            float cosMax = std::cos(cone);
+            float y = rng.Range(cosMax, 1.0f), phi = rng.Range(0.0f, 2 * math::kPi);
+            float r = std::sqrt(std::max(0.0f, 1 - y * y));
+            dir = Vec3(r * std::cos(phi), y, r * std::sin(phi));
+        }
+        p.velocity = dir * Between(rng, startSpeed);
+        p.position = Vec3(0);
+        if (simulationSpace == Space::World && t) {
+            p.position = t->Position();
+            p.velocity = t->TransformDirection(p.velocity);
+        }
+        p.lifetime = std::max(Between(rng, startLifetime), 1e-3f);
+        p.size = Between(rng, startSize);
+        p.color = startColor;
+        particles_.push_back(p);
+    }
+}
+
+void ParticleSystem::Simulate(float dt) {
+    if (dt <= 0) return;
+    Vec3 g(0, -gravity, 0);
+    if (simulationSpace == Space::Local && transform()) g = transform()->InverseTransformDirection(g);
+    for (Particle& p : particles_) {
+        p.age += dt;
+        p.velocity += g * dt;
+        p.position += p.velocity * dt;
+    }
+    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    if (!playing_) return;
+    float t0 = time_, t1 = time_ + dt;
+    float d = std::max(duration, 1e-3f);
+    // Walks the emission window cycle by cycle so bursts repeat on every loop.
+    while (true) {
+        float end = std::min(t1, d);
+        for (const Burst& b : bursts)
+            if (b.time > t0 && b.time <= end) Emit(b.count);
+        emitDebt_ += std::max(rateOverTime, 0.0f) * (end - t0);
+        int n = static_cast<int>(emitDebt_);
+        emitDebt_ -= static_cast<float>(n);
+        Emit(n);
+        if (t1 < d) {
+            time_ = t1;
+            break;
+        }
+        if (!looping) {
+            playing_ = false;
+            time_ = d;
+            break;
+        }
+        t0 = 0;
+        t1 -= d;
+        for (const Burst& b : bursts)
+            if (b.time <= 0) Emit(b.count);
+    }
+}
+
+Color ParticleSystem::ColorOf(const Particle& p) const {
+    float t = math::Clamp01(p.age / p.lifetime);
+    Color end(p.color.r * endColor.r, p.color.g * endColor.g, p.color.b * endColor.b, p.color.a * endColor.a);
+    return Color::Lerp(p.color, end, t);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+    float t = math::Clamp01(p.age / p.lifetime);
+    return p.size * math::Lerp(1.0f, endSize, t);
+}
+
+void ParticleGraphic::DeclareFields(reflect::RecordBuilder<ParticleGraphic>& f) {
+    f.Base<ui::Graphic>();
+    f.Field("sprite", &ParticleGraphic::spritePath);
+}
+
+void ParticleGraphic::Awake() {
+    if (!spritePath.empty()) sprite_ = ui::Sprites::Get(spritePath);
+}
+
+std::shared_ptr<Texture> ParticleGraphic::MainTexture() const { return sprite_ ? sprite_->texture : nullptr; }
+
+void ParticleGraphic::PopulateMesh(ui::UiMesh& out) const {
+    const ParticleSystem* ps = gameObject()->GetComponent<ParticleSystem>();
+    if (!ps) return;
+    Vec4 uv = sprite_ ? sprite_->uv : Vec4(0, 0, 1, 1);
+    for (const auto& p : ps->Particles()) {
+        Vec3 pos = ps->simulationSpace == ParticleSystem::Space::World ? transform()->InverseTransformPoint(p.position) : p.position;
+        float h = ps->SizeOf(p) * 0.5f;
+        Color c = ps->ColorOf(p);
+        c = {c.r * color.r, c.g * color.g, c.b * color.b, c.a * color.a};
+        out.AddRect(Vec2(pos) - Vec2(h), Vec2(pos) + Vec2(h), uv, c);
+    }
+}
+
+}  // namespace engine::anim

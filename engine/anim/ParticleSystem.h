@@ -1,0 +1,104 @@
+#pragma once
+// Particle emitters simulated on the processor: bursts and a rate, lifetime,
+// speed, spread around the emitter's +Y, gravity, start colour and size,
+// colour and size over life, looping or once, world or local space. An
+// emitter restarts when its object is activated (when it plays on awake).
+// ParticleGraphic draws an emitter's particles on a UI canvas.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/reflect/Reflect.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Sprite.h"
+
+namespace engine::anim {
+
+class ParticleSystem : public ComponentOf<ParticleSystem> {
+public:
+    enum class Space { Local, World };
+    struct Burst {
+        float time = 0;
+        int count = 10;
+        static void DeclareFields(reflect::RecordBuilder<Burst>& f) {
+            f.Field("time", &Burst::time);
+            f.Field("count", &Burst::count);
+        }
+    };
+    struct Particle {
+        Vec3 position, velocity;
+        float age = 0, lifetime = 1, size = 1;
+        Color color;
+    };
+
+    float duration = 2;
+    bool looping = true;
+    bool playOnAwake = true;
+    Vec2 startLifetime{1, 1};  // random between min and max
+    Vec2 startSpeed{5, 5};
+    Vec2 startSize{1, 1};
+    Color startColor = Color::White();
+    Color endColor = Color::White();  // multiplies the start colour at the end of life
+    float endSize = 1;                // multiplies the start size at the end of life
+    float spread = 25;                // half-angle of the emission cone, degrees
+    bool planar = false;              // emit in the local x-y plane only (UI effects)
+    float gravity = 0;                // units per second squared, along world -Y
+    float rateOverTime = 10;
+    std::vector<Burst> bursts;
+    int maxParticles = 1000;
+    Space simulationSpace = Space::Local;
+
+    static void DeclareFields(reflect::RecordBuilder<ParticleSystem>& f);
+    const char* TypeName() const override { return "ParticleSystem"; }
+
+    void Play();
+    // Stops emitting; live particles finish their lives unless cleared.
+    void Stop(bool clear = false);
+    void Clear() { particles_.clear(); }
+    void Restart() {
+        Stop(true);
+        Play();
+    }
+    bool IsPlaying() const { return playing_; }
+    bool IsAlive() const { return playing_ || !particles_.empty(); }
+    int ParticleCount() const { return static_cast<int>(particles_.size()); }
+    const std::vector<Particle>& Particles() const { return particles_; }
+    // Colour and size of a particle now, after its over-life changes.
+    Color ColorOf(const Particle& p) const;
+    float SizeOf(const Particle& p) const;
+    // Advances by dt seconds (Update does this each frame with the frame time).
+    void Simulate(float dt);
+    void Emit(int count);
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    std::vector<Particle> particles_;
+    bool playing_ = false;
+    float time_ = 0;
+    float emitDebt_ = 0;
+};
+
+class ParticleGraphic : public ComponentOf<ParticleGraphic, ui::Graphic> {
+public:
+    std::string spritePath = "UI/Glow";
+    static void DeclareFields(reflect::RecordBuilder<ParticleGraphic>& f);
+    const char* TypeName() const override { return "ParticleGraphic"; }
+    ParticleGraphic() { raycastTarget = false; }
+    void PopulateMesh(ui::UiMesh& out) const override;
+    std::shared_ptr<Texture> MainTexture() const override;
+
+protected:
+    void Awake() override;
+
+private:
+    std::shared_ptr<ui::Sprite> sprite_;
+};
+
+}  // namespace engine::anim
+
+RB_ENUM_NAMES(engine::anim::ParticleSystem::Space, {"Local", engine::anim::ParticleSystem::Space::Local},
+              {"World", engine::anim::ParticleSystem::Space::World})
