@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "engine/audio/Audio.h"
@@ -10,6 +11,11 @@ using namespace engine;
 using namespace engine::audio;
 
 // Runs with SDL's dummy audio driver: the mixer plays into nothing in real time.
+// Set here too, since the test runner passes only the first of its environment settings.
+namespace {
+const bool kDummyDriver = [] { return setenv("SDL_AUDIODRIVER", "dummy", 0) == 0; }();
+}  // namespace
+
 TEST(AudioTest, GeneratedClipsLoadWithTheirLength) {
     ASSERT_TRUE(AudioDevice::Open()) << "the dummy driver opens a device";
     for (const char* name : {"Sounds/Click", "Sounds/Screwing", "Sounds/Whoosh", "Sounds/GetMoney", "Sounds/GetKey", "Sounds/BestReward"}) {
