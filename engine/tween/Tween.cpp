@@ -83,18 +83,33 @@ void Core::Goto(double t, bool callbacks) {
     }
     bool reversed = loopType == LoopType::Yoyo && (idx & 1);
     double p = reversed ? duration - local : local;
-    Render(p, idx, callbacks);
-    if (killed) return;
     long nowCompleted = reachedEnd ? std::max(loops, 1) : idx;
-    if (callbacks) {
-        Fire(onUpdate);
-        if (killed) return;
-        // A long frame over many tiny loops reports a bounded number of steps.
+    // A long frame over many tiny loops reports a bounded number of steps.
+    auto fireSteps = [&] {
         long steps = std::min(nowCompleted - completedLoops, 100L);
+        completedLoops = nowCompleted;
         for (long i = 0; i < steps; ++i) {
             Fire(onStepComplete);
             if (killed) return;
         }
+    };
+    if (callbacks && !reachedEnd && nowCompleted > completedLoops) {
+        // Close the loop that ended before the next one begins, so its step
+        // action comes before anything at the start of the new loop.
+        long last = nowCompleted - 1;
+        bool lastReversed = loopType == LoopType::Yoyo && (last & 1);
+        Render(lastReversed ? 0 : duration, last, true);
+        if (killed) return;
+        fireSteps();
+        if (killed) return;
+    }
+    Render(p, idx, callbacks);
+    if (killed) return;
+    if (callbacks) {
+        Fire(onUpdate);
+        if (killed) return;
+        fireSteps();
+        if (killed) return;
     }
     completedLoops = nowCompleted;
     if (reachedEnd) {

@@ -66,8 +66,7 @@ TEST_F(SequenceTest, LoopsReplayChildrenAndCallbacksBothWays) {
         float endX;
     };
     const Case cases[] = {
-        // The new loop's callbacks at 0 run before the step action of the loop that ended.
-        {LoopType::Restart, {"start@1", "mid@2", "start@4", "step@4", "mid@6", "step@8", "done@8"}, 1.0f},
+        {LoopType::Restart, {"start@1", "mid@2", "step@4", "start@4", "mid@6", "step@8", "done@8"}, 1.0f},
         // Going back the callbacks are crossed again, in reverse order; the turn at the end is not doubled.
         {LoopType::Yoyo, {"start@1", "mid@2", "step@4", "mid@6", "start@8", "step@8", "done@8"}, 0.0f},
     };

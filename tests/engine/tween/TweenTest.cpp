@@ -175,9 +175,15 @@ TEST_F(TweenTest, LoopsRestartYoyoIncrementalAndEndless) {
         SCOPED_TRACE(std::to_string(static_cast<int>(c.type)) + " x" + std::to_string(c.loops));
         Transform* t = Make();
         int steps = 0, completes = 0;
-        DOLocalMoveX(t, 1, 0.2f).SetEase(Ease::Linear).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-            ++completes;
-        });
+        std::vector<float> stepXs;  // a step action sees the value its loop ended on
+        DOLocalMoveX(t, 1, 0.2f)
+            .SetEase(Ease::Linear)
+            .SetLoops(c.loops, c.type)
+            .OnStepComplete([&] {
+                ++steps;
+                stepXs.push_back(t->LocalPosition().x);
+            })
+            .OnComplete([&] { ++completes; });
         Run(3);  // 0.1 into the second loop
         float second = t->LocalPosition().x;
         EXPECT_NEAR(second, c.type == LoopType::Restart ? 0.5f : c.type == LoopType::Yoyo ? 0.5f : 1.5f, 1e-5f);
@@ -185,6 +191,12 @@ TEST_F(TweenTest, LoopsRestartYoyoIncrementalAndEndless) {
         EXPECT_NEAR(t->LocalPosition().x, c.endX, 1e-5f);
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(completes, 1);
+        for (size_t i = 0; i < stepXs.size(); ++i) {
+            float expected = c.type == LoopType::Restart ? 1.0f
+                             : c.type == LoopType::Yoyo  ? (i % 2 == 0 ? 1.0f : 0.0f)
+                                                         : static_cast<float>(i + 1);
+            EXPECT_NEAR(stepXs[i], expected, 1e-5f) << "loop " << i;
+        }
         world.DestroyImmediate(t->gameObject());
     }
 
