@@ -15,7 +15,7 @@ namespace app {
 struct AppMode {
     std::string name;
     int priority = 0;
-    std::vector<OptionSpec> options;  // options this mode adds to the command line
+    std::vector<OptionDef> options;  // options this mode adds to the command line
     std::function<bool(const Options&)> selects;
     std::function<int(const Options&)> run;  // the process exit code
 };

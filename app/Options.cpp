@@ -9,8 +9,8 @@
 namespace app {
 namespace {
 
-const std::vector<OptionSpec>& BuiltIn() {
-    static const std::vector<OptionSpec> specs = {
+const std::vector<OptionDef>& BuiltIn() {
+    static const std::vector<OptionDef> defs = {
         {"--headless", "", "run without a window: fixed frame time, no display needed"},
         {"--frames", "N", "run N frames as fast as possible, then exit (default: real time until Ctrl+C)"},
         {"--frame-time", "S", "seconds per frame in the headless loop (default 1/60)"},
@@ -20,7 +20,7 @@ const std::vector<OptionSpec>& BuiltIn() {
         {"--seed", "N", "seed of the random generator"},
         {"--help", "", "show this help"},
     };
-    return specs;
+    return defs;
 }
 
 template <class T>
@@ -46,16 +46,16 @@ bool ParseSize(const std::string& text, Size& out) {
     return ParseNumber(text.substr(0, x), out.width) && ParseNumber(text.substr(x + 1), out.height);
 }
 
-const OptionSpec* Find(const std::string& name, const std::vector<OptionSpec>& modeOptions) {
+const OptionDef* Find(const std::string& name, const std::vector<OptionDef>& modeOptions) {
     for (auto* list : {&BuiltIn(), &modeOptions})
-        for (const OptionSpec& s : *list)
+        for (const OptionDef& s : *list)
             if (s.name == name) return &s;
     return nullptr;
 }
 
 }  // namespace
 
-std::optional<Options> ParseOptions(int argc, const char* const* argv, const std::vector<OptionSpec>& modeOptions,
+std::optional<Options> ParseOptions(int argc, const char* const* argv, const std::vector<OptionDef>& modeOptions,
                                     std::string& error) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -67,19 +67,19 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, const std
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        const OptionSpec* spec = Find(arg, modeOptions);
-        if (!spec) {
+        const OptionDef* def = Find(arg, modeOptions);
+        if (!def) {
             error = fmt::format("unknown option '{}'", argv[i]);
             return std::nullopt;
         }
-        if (spec->valueName.empty()) {
+        if (def->valueName.empty()) {
             if (inlineValue) {
                 error = fmt::format("option {} takes no value", arg);
                 return std::nullopt;
             }
         } else if (!inlineValue) {
             if (i + 1 >= argc) {
-                error = fmt::format("option {} needs a value ({})", arg, spec->valueName);
+                error = fmt::format("option {} needs a value ({})", arg, def->valueName);
                 return std::nullopt;
             }
             value = argv[++i];
@@ -120,10 +120,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, const std
     return o;
 }
 
-std::string Usage(const std::vector<OptionSpec>& modeOptions) {
+std::string Usage(const std::vector<OptionDef>& modeOptions) {
     std::string out = "usage: repair-bench [options]\n\noptions:\n";
     for (auto* list : {&BuiltIn(), &modeOptions}) {
-        for (const OptionSpec& s : *list) {
+        for (const OptionDef& s : *list) {
             std::string left = s.valueName.empty() ? s.name : s.name + " " + s.valueName;
             out += fmt::format("  {:<22} {}\n", left, s.help);
         }

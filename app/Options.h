@@ -30,7 +30,7 @@ struct Options {
     bool Has(const std::string& name) const { return extra.count(name) > 0; }
 };
 
-struct OptionSpec {
+struct OptionDef {
     std::string name;     // "--check-content"
     std::string valueName;  // "DIR", or empty for a flag
     std::string help;
@@ -38,8 +38,8 @@ struct OptionSpec {
 
 // Parses argv; on a bad command line returns none and sets error to a message
 // naming the option and the value.
-std::optional<Options> ParseOptions(int argc, const char* const* argv, const std::vector<OptionSpec>& modeOptions,
+std::optional<Options> ParseOptions(int argc, const char* const* argv, const std::vector<OptionDef>& modeOptions,
                                     std::string& error);
-std::string Usage(const std::vector<OptionSpec>& modeOptions);
+std::string Usage(const std::vector<OptionDef>& modeOptions);
 
 }  // namespace app

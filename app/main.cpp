@@ -12,7 +12,7 @@
 #include "engine/store/SettingsStore.h"
 
 int main(int argc, char** argv) {
-    std::vector<app::OptionSpec> modeOptions;
+    std::vector<app::OptionDef> modeOptions;
     for (const app::AppMode& m : app::Modes()) modeOptions.insert(modeOptions.end(), m.options.begin(), m.options.end());
 
     std::string error;
