@@ -1,0 +1,17 @@
+#pragma once
+// An appliance's own success behaviour (a door swinging open, a screen
+// lighting up). It stays disabled until the appliance is repaired.
+#include "engine/core/Component.h"
+
+namespace game {
+
+class ApplianceBase : public engine::Component {
+public:
+    virtual void DoSuccessBehaviour() {}
+    // Runs when the success sequence hands over to the success screens.
+    virtual void AfterDestroy() {}
+    // The audio speaker's behaviour answers true (its materials carry their own texture).
+    virtual bool IsAudioKind() const { return false; }
+};
+
+}  // namespace game

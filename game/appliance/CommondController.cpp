@@ -1,0 +1,10 @@
+#include "game/appliance/CommondController.h"
+
+#include "engine/events/EventCenter.h"
+#include "game/data/ConstantVar.h"
+
+namespace game {
+
+void CommondController::Update() { engine::EventCenter::Broadcast(ConstantVar::Messenger::OnUpdate); }
+
+}  // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+// Ticks the active items: broadcasts "OnUpdate" every frame.
+#include "engine/core/Component.h"
+#include "engine/reflect/Reflect.h"
+
+namespace game {
+
+class CommondController : public engine::ComponentOf<CommondController> {
+public:
+    const char* TypeName() const override { return "CommondController"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<CommondController>&) {}
+
+protected:
+    void Update() override;
+};
+
+// A component kind without behaviour, kept because scenes name it.
+class Controller : public engine::ComponentOf<Controller> {
+public:
+    const char* TypeName() const override { return "Controller"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<Controller>&) {}
+};
+
+}  // namespace game

@@ -1,0 +1,219 @@
+#include "game/presentation/MainCamera.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/appliance/CommondCenter.h"
+#include "game/data/ConstantVar.h"
+#include "game/devtools/TestController.h"
+
+namespace game {
+
+using engine::Quat;
+using engine::Ref;
+using engine::Vec3;
+namespace math = engine::math;
+namespace tw = engine::tween;
+
+namespace {
+constexpr float kSuccessTime = 1.0f;
+constexpr float kViewSwitchTime = 1.5f;
+constexpr float kLookAtPause = 0.5f;
+constexpr float kSwingOvershoot = 5.0f;  // degrees past the yaw range while dragging
+}  // namespace
+
+bool MainCamera::IsAtPose(const engine::Transform* t, const Vec3& pos, const Vec3& eul) {
+    if (!t) return true;
+    return glm::length(t->Position() - pos) <= kPositionTolerance &&
+           math::Angle(t->Rotation(), math::Euler(eul)) <= kAngleTolerance;
+}
+
+MainCamera::MainCamera(const MainCamera& o)
+    : MSingleton<MainCamera>(o),
+      Commond(o),
+      mCamera(o.mCamera),
+      frontCamera(o.frontCamera),
+      sceneCameraPos(o.sceneCameraPos),
+      sceneCameraEul(o.sceneCameraEul),
+      minRotOffsetX(o.minRotOffsetX),
+      maxRotOffsetX(o.maxRotOffsetX),
+      minRotOffsetY(o.minRotOffsetY),
+      maxRotOffsetY(o.maxRotOffsetY),
+      sceneViewMoveSpeed(o.sceneViewMoveSpeed),
+      sceneViewMoveXSpeed(o.sceneViewMoveXSpeed),
+      sceneViewMoveYSpeed(o.sceneViewMoveYSpeed) {}
+
+MainCamera::~MainCamera() { Unsubscribe(); }
+
+engine::Transform* MainCamera::CameraTransform() const {
+    if (engine::Camera* c = mCamera.Get()) return c->transform();
+    return transform();
+}
+
+void MainCamera::Awake() {
+    MSingleton<MainCamera>::Awake();
+    if (!mCamera) mCamera = gameObject()->GetComponent<engine::Camera>();
+    engine::Transform* t = CameraTransform();
+    successCameraPos = t->Position();
+    successCameraEul = t->EulerAngles();
+    currState = State::game;
+    if (engine::Camera* c = mCamera.Get()) defaultFieldOfView = c->fieldOfView;
+}
+
+void MainCamera::OnDestroy() {
+    Unsubscribe();
+    tw::Kill(CameraTransform());
+    MSingleton<MainCamera>::OnDestroy();
+}
+
+void MainCamera::MoveTo(const Vec3& position, const Vec3& eulerAngle, Callback callBack, float duration,
+                        tw::Ease ease) {
+    engine::Transform* t = CameraTransform();
+    tw::DOMove(t, position, duration).SetEase(ease);
+    auto rot = tw::DORotateQuaternion(t, math::Euler(eulerAngle), duration).SetEase(ease);
+    if (callBack) rot.OnComplete(std::move(callBack));
+}
+
+void MainCamera::RotateToEul(const Vec3& target, Callback onLookedAt, Callback onFinished, float duration,
+                             tw::Ease ease) {
+    currState = State::partOfScene;
+    engine::Transform* t = CameraTransform();
+    Quat back = t->Rotation();
+    Ref<MainCamera> self(this);
+    tw::DORotateQuaternion(t, math::Euler(target), duration).SetEase(ease).OnComplete(
+        [self, back, onLookedAt, onFinished, duration, ease] {
+            if (onLookedAt) onLookedAt();
+            MainCamera* cam = self.Get();
+            if (!cam) return;
+            tw::DORotateQuaternion(cam->CameraTransform(), back, duration)
+                .SetEase(ease)
+                .SetDelay(kLookAtPause)
+                .OnComplete([self, onFinished] {
+                    if (onFinished) onFinished();
+                    if (MainCamera* c = self.Get()) c->currState = State::scene;
+                });
+        });
+}
+
+void MainCamera::MoveToPos(const Vec3& target, float duration, tw::Ease ease) {
+    engine::Transform* t = CameraTransform();
+    Vec3 back = t->Position();
+    Ref<engine::GameObject> cam(t->gameObject());
+    tw::DOMove(t, target, duration).SetEase(ease).OnComplete([cam, back, duration, ease] {
+        if (engine::GameObject* go = cam.Get())
+            tw::DOMove(go->transform(), back, duration).SetEase(ease).SetDelay(kLookAtPause);
+    });
+}
+
+void MainCamera::Success(Callback onFinish) {
+    MoveTo(successCameraPos, successCameraEul, std::move(onFinish), kSuccessTime, tw::Ease::InOutSine);
+}
+
+Vec3 MainCamera::SceneViewEul() const { return sceneCameraEul; }
+
+void MainCamera::TweenFieldOfView(float to, float duration) {
+    engine::Camera* c = mCamera.Get();
+    if (!c) return;
+    Ref<engine::Camera> ref(c);
+    tw::To([ref] { return ref ? ref->fieldOfView : 0.0f; },
+           [ref](float v) {
+               if (engine::Camera* cam = ref.Get()) cam->fieldOfView = v;
+           },
+           to, duration)
+        .SetTarget(c);
+}
+
+void MainCamera::ChangeToSceneView(Callback onFinish) {
+    if (currState == State::scene) {
+        if (onFinish) onFinish();
+        return;
+    }
+    engine::Transform* t = CameraTransform();
+    Ref<MainCamera> self(this);
+    tw::DOMove(t, sceneCameraPos, kViewSwitchTime).SetEase(tw::Ease::InOutSine).OnComplete([self, onFinish] {
+        if (MainCamera* cam = self.Get()) cam->OpenSceneView();
+        if (onFinish) onFinish();
+    });
+    tw::DORotateQuaternion(t, math::Euler(SceneViewEul()), kViewSwitchTime).SetEase(tw::Ease::InOutSine);
+    if (TestController::Current().isUpgradePackage) TweenFieldOfView(TestController::Current().upgradeCameraData.upgradeCameraFieldOfView, kViewSwitchTime);
+}
+
+void MainCamera::ChangeToSceneViewImmediately() {
+    engine::Transform* t = CameraTransform();
+    t->SetPositionAndRotation(sceneCameraPos, math::Euler(SceneViewEul()));
+    if (TestController::Current().isUpgradePackage)
+        if (engine::Camera* c = mCamera.Get()) c->fieldOfView = TestController::Current().upgradeCameraData.upgradeCameraFieldOfView;
+    OpenSceneView();
+}
+
+void MainCamera::ChangeToGameView(Callback onFinish) {
+    if (currState == State::game) {
+        if (onFinish) onFinish();
+        return;
+    }
+    CloseSceneView();
+    engine::Transform* t = CameraTransform();
+    auto move = tw::DOMove(t, successCameraPos, kViewSwitchTime).SetEase(tw::Ease::InOutSine);
+    if (onFinish) move.OnComplete(std::move(onFinish));
+    tw::DORotateQuaternion(t, math::Euler(successCameraEul), kViewSwitchTime).SetEase(tw::Ease::InOutSine);
+    if (TestController::Current().isUpgradePackage) TweenFieldOfView(defaultFieldOfView, kViewSwitchTime);
+}
+
+void MainCamera::OpenSceneView() {
+    currState = State::scene;
+    if (!TestController::Current().isUpgradePackage) Subscribe();
+    targetEul = CameraTransform()->EulerAngles();
+}
+
+void MainCamera::CloseSceneView() {
+    currState = State::game;
+    if (!TestController::Current().isUpgradePackage) Unsubscribe();
+}
+
+void MainCamera::Subscribe() {
+    if (subscribed_) return;
+    subscribed_ = true;
+    CommondCenter::AddListener(this);
+}
+
+void MainCamera::Unsubscribe() {
+    if (!subscribed_) return;
+    subscribed_ = false;
+    CommondCenter::RemoveListener(this);
+}
+
+void MainCamera::OnPointDown(const Vec3& pos) {
+    if (currState == State::partOfScene) return;
+    startMousePosition = pos;
+    startCameraEul = CameraTransform()->EulerAngles();
+}
+
+void MainCamera::OnDrag(const Vec3& pos) {
+    if (currState == State::partOfScene) return;
+    const engine::World* w = gameObject()->GetWorld();
+    float width = w && w->screenWidth > 0 ? static_cast<float>(w->screenWidth) : ConstantVar::Screen::Width;
+    float d = (startMousePosition.x - pos.x) * ConstantVar::Screen::Width / width;
+    targetEul = startCameraEul;
+    targetEul.y = std::clamp(startCameraEul.y + d * sceneViewMoveYSpeed, minRotOffsetY - kSwingOvershoot,
+                             maxRotOffsetY + kSwingOvershoot);
+    targetEul.z = 0;
+}
+
+void MainCamera::OnPointUp(const Vec3&) {
+    if (targetEul.y < minRotOffsetY) targetEul.y = minRotOffsetY;
+    if (targetEul.y > maxRotOffsetY) targetEul.y = maxRotOffsetY;
+}
+
+void MainCamera::OnUpdate() {
+    if (currState != State::scene) return;
+    engine::Transform* t = CameraTransform();
+    float f = std::clamp(sceneViewMoveSpeed * engine::Time::DeltaTime(), 0.0f, 1.0f);
+    t->SetRotation(glm::slerp(t->Rotation(), math::Euler(targetEul), f));
+}
+
+}  // namespace game

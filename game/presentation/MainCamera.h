@@ -1,0 +1,95 @@
+#pragma once
+// The main camera's controller: part poses, the success move, the switches
+// between the game view and the swingable scene view, and the upgrade look-at.
+#include <functional>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/tween/Ease.h"
+#include "game/appliance/Commond.h"
+#include "game/flow/MSingleton.h"
+
+namespace engine {
+class Camera;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class MainCamera : public MSingleton<MainCamera>, public Commond {
+public:
+    enum class State { game = 0, scene = 1, partOfScene = 2 };
+    using Callback = std::function<void()>;
+
+    // Pose checks allow this much: a rotation read back from a quaternion
+    // differs from the authored angles (330 against -30, rounding).
+    static constexpr float kPositionTolerance = 1e-3f;
+    static constexpr float kAngleTolerance = 0.5f;  // degrees
+    static bool IsAtPose(const engine::Transform* t, const engine::Vec3& pos, const engine::Vec3& eul);
+
+    MainCamera() = default;
+    MainCamera(const MainCamera& o);
+    ~MainCamera() override;
+
+    engine::Ref<engine::Camera> mCamera;
+    engine::Ref<engine::Camera> frontCamera;
+    engine::Vec3 successCameraPos{0, 0, 0};
+    engine::Vec3 successCameraEul{0, 0, 0};
+    engine::Vec3 sceneCameraPos{0, 0, 0};
+    engine::Vec3 sceneCameraEul{0, 0, 0};
+    float minRotOffsetX = -3;
+    float maxRotOffsetX = 10;
+    float minRotOffsetY = 124.7f;
+    float maxRotOffsetY = 145.2f;
+    engine::Vec3 startMousePosition{0, 0, 0};
+    engine::Vec3 startCameraEul{0, 0, 0};
+    float sceneViewMoveSpeed = 1;
+    float sceneViewMoveXSpeed = 0.1f;
+    float sceneViewMoveYSpeed = 0.1f;
+    engine::Vec3 targetEul{0, 0, 0};
+    State currState = State::game;
+    float defaultFieldOfView = 60;
+
+    State CurrState() const { return currState; }
+    // The transform that moves: the main camera's, or this object's without one.
+    engine::Transform* CameraTransform() const;
+    bool IsAt(const engine::Vec3& pos, const engine::Vec3& eul) const { return IsAtPose(CameraTransform(), pos, eul); }
+
+    void MoveTo(const engine::Vec3& position, const engine::Vec3& eulerAngle, Callback callBack, float duration,
+                engine::tween::Ease ease);
+    void RotateToEul(const engine::Vec3& target, Callback onLookedAt, Callback onFinished, float duration,
+                     engine::tween::Ease ease);
+    void MoveToPos(const engine::Vec3& target, float duration, engine::tween::Ease ease);
+    void Success(Callback onFinish);
+    void ChangeToSceneView(Callback onFinish);
+    void ChangeToSceneViewImmediately();
+    void ChangeToGameView(Callback onFinish);
+    void OpenSceneView();
+    void CloseSceneView();
+
+    void OnPointDown(const engine::Vec3& pos) override;
+    void OnPointUp(const engine::Vec3& pos) override;
+    void OnDrag(const engine::Vec3& pos) override;
+    void OnUpdate() override;
+
+    // The scene-view rotation: the authored one.
+    engine::Vec3 SceneViewEul() const;
+    bool IsSubscribed() const { return subscribed_; }
+
+    const char* TypeName() const override { return "MainCamera"; }
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void Subscribe();
+    void Unsubscribe();
+    void TweenFieldOfView(float to, float duration);
+    bool subscribed_ = false;
+};
+
+}  // namespace game
+
+RB_ENUM_NAMES(game::MainCamera::State, {"game", game::MainCamera::State::game},
+              {"scene", game::MainCamera::State::scene}, {"partOfScene", game::MainCamera::State::partOfScene})
