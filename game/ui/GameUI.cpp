@@ -22,6 +22,8 @@ engine::Vec3 GameUI::GetItemScreenPosition(std::function<void()> callBack) {
 
 void GameUI::DoTrashAnima() { ++trashAnimaCount; }
 
+void GameUI::FinishGroup() { isGroupFinished = true; }
+
 int GameUI::ActiveCount(PartIconType type) const {
     auto it = active_.find(type);
     return it == active_.end() ? 0 : it->second;

@@ -47,6 +47,9 @@ public:
     // The next free shelf slot; callBack runs once the shelf is there.
     engine::Vec3 GetItemScreenPosition(std::function<void()> callBack);
     void DoTrashAnima();
+    // The appliance is repaired: the HUD settles.
+    void FinishGroup();
+    bool isGroupFinished = false;
 
     // Icons lit by a start and not yet finished, per kind.
     int ActiveCount(PartIconType type) const;

@@ -1,0 +1,71 @@
+#include "game/appliance/GroupModel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "game/appliance/Group.h"
+#include "game/appliance/Part.h"
+#include "game/flow/ResourcesTool.h"
+#include "game/platform/FlurryManager.h"
+#include "game/presentation/EffectController.h"
+#include "game/presentation/SenseManager.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+GroupModel::GroupModel(Group* group) : group_(group) {}
+
+void GroupModel::SetBonus() {
+    if (Group* g = group_.Get()) g->SetBonus();
+}
+
+void GroupModel::Init() {
+    if (Group* g = group_.Get()) g->Init();
+}
+
+void GroupModel::SetVisible(bool visible) {
+    if (Group* g = group_.Get()) g->gameObject()->SetActive(visible);
+}
+
+void GroupModel::OnStart() {
+    if (Group* g = group_.Get()) g->OnStart();
+}
+
+int GroupModel::PartIconType(PartType type) const {
+    Group* g = group_.Get();
+    Part* p = g ? g->GetPart(type) : nullptr;
+    return static_cast<int>(p ? p->currPartIconType : GameUI::PartIconType::none);
+}
+
+bool GroupModel::IsChangeColorState() const {
+    Group* g = group_.Get();
+    return g && g->IsChangeColorState();
+}
+
+void GroupModel::Destroy() {
+    if (Group* g = group_.Get()) engine::Destroy(g->gameObject());
+    group_ = nullptr;
+}
+
+std::unique_ptr<ApplianceModel> GroupModel::Load(const std::string& prefabPath) {
+    Group* g = ResourcesTool::LoadItem<Group>(prefabPath);
+    if (!g) return nullptr;
+    return std::make_unique<GroupModel>(g);
+}
+
+void GroupModel::InstallLevelHooks() {
+    LevelController::Hooks& hooks = LevelController::GetHooks();
+    hooks.loadAppliance = [](const std::string& path) { return Load(path); };
+    hooks.finishGroupFeedback = [] {
+        if (UIManager* ui = UIManager::Instance())
+            if (GameUI* hud = ui->gameUI.Get()) hud->FinishGroup();
+        if (EffectController* effects = EffectController::Instance()) effects->Success();
+        if (SenseManager* sense = SenseManager::Instance()) sense->Vibrate();
+    };
+    if (!hooks.levelComplete)
+        hooks.levelComplete = [](int level, int levelPart) {
+            FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
+        };
+}
+
+}  // namespace game
