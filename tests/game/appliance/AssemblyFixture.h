@@ -27,6 +27,12 @@ protected:
         return RunUntil([item] { return item->IsSubscribed(); }, maxFrames);
     }
 
+    // Waits until the item listens and has settled (pose moves take a second), then taps it.
+    void TapWhenReady(const game::ItemBase* item) {
+        ASSERT_TRUE(RunUntil([item] { return item->IsSubscribed() && item->isStartSuccess; }, 240)) << item->Name();
+        TapOn(item);
+    }
+
     std::optional<Workbench> bench;
 };
 
