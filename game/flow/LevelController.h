@@ -27,7 +27,8 @@ public:
     // The HUD icon kind of a part of this model.
     virtual int PartIconType(PartType type) const = 0;
     virtual bool IsChangeColorState() const = 0;
-    // Removes the model from the scene.
+    // Removes the model from the scene; also called by Reset, possibly after
+    // the model's world has ended, so implementations hold a weak reference.
     virtual void Destroy() = 0;
 };
 
@@ -81,6 +82,7 @@ public:
     static bool IsApplicationChangeColor();
     static void ResetChangeColor();
     static void SubmitRate();
+    // Icon kinds (the HUD's PartIconType values) of all broken parts, stage by stage.
     static std::vector<int> GetPartIconType();
 
     static int GetLevelPartMoney();
