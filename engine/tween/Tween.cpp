@@ -33,6 +33,11 @@ float Core::EaseAt(double p) const {
 }
 
 void Core::Goto(double t, bool callbacks) {
+    if (loops < 0 && duration <= 0) {
+        // Checked here, not in SetLoops: a sequence may get its loops before its tweens.
+        Log::Warning("tween: endless loops of nothing (duration 0); playing once");
+        loops = 1;
+    }
     double len = Length();
     if (!(t > 0)) t = 0;  // also NaN
     // Frame times are floats: within kSlack of a mark counts as on it.
@@ -298,8 +303,8 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     if (Core* c = Settable(core_)) {
         if (loops == 0) loops = 1;
         if (loops < -1) loops = -1;
-        if (loops < 0 && (c->duration <= 0 || c->parent)) {
-            Log::Warning("tween SetLoops: endless loops need a duration and a tween outside sequences; playing once");
+        if (loops < 0 && c->parent) {
+            Log::Warning("tween SetLoops: a tween inside a sequence cannot loop endlessly; playing once");
             loops = 1;
         }
         c->loops = loops;

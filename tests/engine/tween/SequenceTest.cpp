@@ -185,3 +185,19 @@ TEST_F(SequenceTest, PrependMovesEverythingLater) {
     Run(1);
     EXPECT_NEAR(t->LocalPosition().x, 0.5f, 1e-5f);
 }
+
+TEST_F(SequenceTest, LoopsMayBeSetBeforeTheTweensAreAdded) {
+    Transform* t = Make();
+    Sequence s = NewSequence().SetLoops(-1, LoopType::Yoyo);
+    s.Append(DOLocalMoveX(t, 1, 0.2f).SetEase(Ease::Linear));
+    Run(21);  // ten loops and half of the next, played forwards
+    EXPECT_TRUE(s.IsPlaying());
+    EXPECT_EQ(s.CompletedLoops(), 10);
+    EXPECT_NEAR(t->LocalPosition().x, 0.5f, 1e-5f);
+
+    LogCapture log;
+    Sequence empty = NewSequence().SetLoops(-1);
+    Run(1);
+    EXPECT_TRUE(log.Contains("endless loops of nothing", LogLevel::Warning));
+    EXPECT_FALSE(empty.IsActive()) << "an empty endless sequence ends instead of spinning";
+}
