@@ -4,6 +4,14 @@
 
 #include <filesystem>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The GL driver keeps allocations in modules it unloads; they are not ours to free.
+#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
+#else
+#define RB_IGNORE_DRIVER_LEAKS
+#endif
+
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
@@ -38,6 +46,7 @@ class UiScreenshotTest : public ::testing::TestWithParam<std::pair<int, int>> {}
 
 // Draws the demo screen after a 3D camera and writes it as a PNG for people to look at.
 TEST_P(UiScreenshotTest, DemoScreenDrawsOverTheCamera) {
+    RB_IGNORE_DRIVER_LEAKS;
     auto [w, h] = GetParam();
     OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
