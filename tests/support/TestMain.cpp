@@ -9,6 +9,10 @@
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    // No display or sound card is needed: render off-screen, play into the void.
+    // A caller's own choice (a real display while debugging) is kept.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Tests read what they expect from captured logs; keep the console for errors.
     engine::Log::SetConsoleLevel(engine::LogLevel::Error);
     // Saved settings never reach the user's own folder, and runs never share them.
