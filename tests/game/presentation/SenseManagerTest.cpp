@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/ConstantVar.h"
 #include "game/platform/NativeActivity.h"
@@ -39,6 +43,7 @@ public:
 class SenseManagerTest : public PlayTest {
 protected:
     SenseManagerTest() {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device in tests
         game::Platform::ResetStatics();
         game::NativeActivity::SetCurrent(native);
         game::Platform::Init();
@@ -98,6 +103,83 @@ TEST_F(SenseManagerTest, DelayedVibrationWaitsAndZeroDelayDoesNothing) {
     EXPECT_TRUE(Take().empty());
     StepFrames(15);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Vibrate 50 20"}));
+}
+
+}  // namespace
+
+namespace {
+
+using Sound = game::SenseManager::SoundType;
+
+class SoundTest : public SenseManagerTest {
+protected:
+    // A manager whose root carries the polisher channel, the loop channel and a pool of two.
+    game::SenseManager* MakeWithChannels() {
+        engine::GameObject* go = GetWorld().CreateObject("Sense");
+        for (int i = 0; i < 4; ++i) go->AddComponent<engine::audio::AudioSource>();
+        return go->AddComponent<game::SenseManager>();
+    }
+};
+
+TEST_F(SoundTest, ChannelsComeFromTheRootInOrderAndThePoolGrowsWithOverlaps) {
+    game::SenseManager* s = MakeWithChannels();
+    auto sources = s->gameObject()->GetComponents<engine::audio::AudioSource>();
+    EXPECT_EQ(s->polishAudioSource.Get(), sources[0]);
+    EXPECT_EQ(s->loopAudioSource.Get(), sources[1]);
+    ASSERT_EQ(s->currAudioSources.size(), 2u);
+    for (auto* src : sources) EXPECT_FALSE(src->IsPlaying());
+    EXPECT_EQ(s->SoundTypeDic.size(), 27u) << "every sound type has its generated clip";
+
+    s->PlaySound(Sound::Place);
+    s->PlaySound(Sound::Button);
+    EXPECT_EQ(s->currAudioSources.size(), 2u);
+    EXPECT_TRUE(sources[2]->IsPlaying() && sources[3]->IsPlaying());
+    s->PlaySound(Sound::GetMoney);
+    EXPECT_EQ(s->currAudioSources.size(), 3u);
+    for (auto& pooled : s->currAudioSources) pooled->Stop();  // as when the clips have ended
+    s->PlaySound(Sound::Place);
+    EXPECT_EQ(s->currAudioSources.size(), 3u);
+    EXPECT_TRUE(sources[2]->IsPlaying());
+}
+
+TEST_F(SoundTest, SwitchedOffSoundStartsNothingButStopsStillStop) {
+    game::SenseManager* s = MakeWithChannels();
+    s->PlayLoopSound(Sound::Screwing);
+    auto* loop = s->loopAudioSource.Get();
+    EXPECT_TRUE(loop->IsPlaying());
+    EXPECT_TRUE(loop->loop);
+    s->PlayLoopSound(Sound::Brush);  // one loop channel: the brush replaces the screw loop
+    EXPECT_EQ(loop->clip(), s->SoundTypeDic[Sound::Brush]);
+
+    s->SetSound();  // off
+    s->PlaySound(Sound::Place);
+    for (auto& pooled : s->currAudioSources) EXPECT_FALSE(pooled->IsPlaying());
+    s->PlayLoopSound(Sound::Film);
+    EXPECT_EQ(loop->clip(), s->SoundTypeDic[Sound::Brush]) << "nothing new starts";
+    EXPECT_TRUE(loop->IsPlaying()) << "switching off does not cut a running loop";
+    s->StopLoopSound();
+    EXPECT_FALSE(loop->IsPlaying()) << "a stop always stops";
+}
+
+TEST_F(SoundTest, PolisherStartsThenLoopsUnlessStoppedDuringItsStart) {
+    game::SenseManager* s = MakeWithChannels();
+    auto* polish = s->polishAudioSource.Get();
+    float startLength = s->SoundTypeDic[Sound::Polish_Start]->Length();
+    ASSERT_GT(startLength, 0.0f);
+    s->PlayPolishSound();
+    EXPECT_EQ(polish->clip(), s->SoundTypeDic[Sound::Polish_Start]);
+    EXPECT_FALSE(polish->loop);
+    RunUntil([&] { return polish->clip() == s->SoundTypeDic[Sound::Polishing]; },
+             static_cast<int>(startLength * 60) + 5);
+    EXPECT_EQ(polish->clip(), s->SoundTypeDic[Sound::Polishing]);
+    EXPECT_TRUE(polish->loop && polish->IsPlaying());
+
+    s->PlayPolishSound();
+    StepFrames(1);
+    s->StopPolishingSound();
+    StepFrames(static_cast<int>(startLength * 60) + 10);
+    EXPECT_FALSE(polish->IsPlaying());
+    EXPECT_EQ(polish->clip(), s->SoundTypeDic[Sound::Polish_Start]) << "never switched to its loop";
 }
 
 }  // namespace
