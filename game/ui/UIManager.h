@@ -1,10 +1,17 @@
 #pragma once
-// The screen manager, as far as play needs it so far: the HUD and overlay
-// references and the request to open a screen. The screen stack comes later.
+// Owns every screen: registers them, keeps the shown ones on a stack, and
+// opens and closes them so that a full screen replaces everything below it
+// while a dialog freezes the screen underneath.
+#include <array>
+#include <map>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "game/flow/MSingleton.h"
+#include "game/ui/BaseUI.h"
 #include "game/ui/UIType.h"
 
 namespace game {
@@ -14,17 +21,43 @@ class GameUI;
 
 class UIManager : public MSingleton<UIManager> {
 public:
-    engine::Ref<GameUI> gameUI;
+    std::array<engine::Ref<engine::GameObject>, kUITypeCount> uiArr;
+    std::map<UIType, engine::Ref<BaseUI>> uiDic;
+    std::vector<engine::Ref<BaseUI>> currShowUI;  // back = the screen in front
+    engine::Ref<engine::Camera> mCamera;
+    engine::Ref<engine::ui::CanvasScaler> canvasScaler;
+    engine::Ref<GameUI> gameUI;  // the in-level HUD
     engine::Ref<CommonUI> commonUI;
+    engine::Ref<BaseUI> upgradeUI;
 
     void OpenUI(UIType uiType);
-    // Every screen asked for so far, oldest first.
+    void CloseUI();
+    void PreloadUI();
+
+    // The registered screen of a type, or none.
+    BaseUI* GetUI(UIType uiType) const;
+    bool IsRegistered(UIType uiType) const { return GetUI(uiType) != nullptr; }
+    // The screen in front, or none.
+    BaseUI* TopUI() const;
+    // The type of the screen in front, if any.
+    bool TopType(UIType& out) const;
+    // Every screen asked for so far, oldest first (also those not registered).
     const std::vector<UIType>& OpenedUI() const { return opened_; }
 
     const char* TypeName() const override { return "UIManager"; }
 
+protected:
+    void Awake() override;
+
 private:
     std::vector<UIType> opened_;
 };
+
+// The screen of a type as its class, or none.
+template <class T>
+T* GetScreen(UIType type) {
+    UIManager* m = UIManager::InstanceOrNull();
+    return m ? dynamic_cast<T*>(m->GetUI(type)) : nullptr;
+}
 
 }  // namespace game

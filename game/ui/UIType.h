@@ -1,7 +1,6 @@
 #pragma once
-// Screen identifiers; the value is also the screen's index in UIManager.uiArr.
+// Screen identifiers (the value is the screen's slot in UIManager::uiArr) and screen states.
 #include "engine/reflect/Reflect.h"
-
 namespace game {
 
 enum class UIType {
@@ -21,6 +20,9 @@ enum class UIType {
     LoadingUI = 13,
     SettingsUI = 14,
 };
+inline constexpr int kUITypeCount = 15;
+
+enum class UIState { inactive = 0, active = 1, freeze = 2 };
 
 }  // namespace game
 
@@ -34,3 +36,5 @@ RB_ENUM_NAMES(game::UIType, {"MainUI", game::UIType::MainUI}, {"GameUI", game::U
               {"SuccessUI_AfterBonus", game::UIType::SuccessUI_AfterBonus}, {"RateUI", game::UIType::RateUI},
               {"QuitUI", game::UIType::QuitUI}, {"LoadingUI", game::UIType::LoadingUI},
               {"SettingsUI", game::UIType::SettingsUI})
+RB_ENUM_NAMES(game::UIState, {"inactive", game::UIState::inactive}, {"active", game::UIState::active},
+              {"freeze", game::UIState::freeze})

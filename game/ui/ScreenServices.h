@@ -1,0 +1,51 @@
+#pragma once
+// What the screens need from scene services owned by other modules (camera,
+// sound and vibration, the 3D preview, store prices, upgrade states). The
+// start scene wires each to its owner; until then the defaults keep the
+// flow whole: camera moves finish at once, settings go straight to the store.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct ScreenServices {
+    enum class CameraView { game, scene, partOfScene };
+
+    std::function<CameraView()> cameraView;
+    std::function<void(std::function<void()>)> changeToGameView;
+    std::function<void(std::function<void()>)> changeToSceneView;
+    std::function<void()> sceneViewImmediately;
+    // The camera takes touch commands (workshop rotation) or not.
+    std::function<void(bool)> cameraListen;
+
+    std::function<void(const std::string&)> playSound;
+    std::function<void()> vibrate;
+    std::function<bool()> isSoundOn;
+    std::function<bool()> isHapticOn;
+    std::function<void()> setSound;   // flips and saves
+    std::function<void()> setHaptic;  // flips and saves
+
+    std::function<void(int applianceId, bool isBonus)> showAppliance;
+    std::function<void()> hideAppliance;
+
+    // The cheaper of the next paint colour and the next screwdriver skin; none when all are bought.
+    std::function<std::optional<int>()> nextStorePrice;
+    // The upgrade buttons' states (money 0, noneMoney 1, maxLevel 2, ad 3).
+    std::function<std::vector<int>()> upgradeStates;
+
+    // The application is asked to end (quit dialog).
+    std::function<void()> quitApplication;
+
+    static ScreenServices& Get();
+    // Back to the stand-ins (tests, restarts).
+    static void Reset();
+
+    // Conveniences that fall back when a service is missing.
+    static void PlaySound(const std::string& name);
+    static void Vibrate();
+    static CameraView View();
+};
+
+}  // namespace game
