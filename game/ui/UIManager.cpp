@@ -63,6 +63,7 @@ void UIManager::OpenUI(UIType uiType) {
     }
     if (!ui || ui->uiState != UIState::inactive) return;
     if (ui->isHideOthers) {
+        if (GameUI* hud = gameUI.Get()) hud->gameObject()->SetActive(false);
         while (!currShowUI.empty()) {
             engine::Ref<BaseUI> top = currShowUI.back();
             currShowUI.pop_back();
