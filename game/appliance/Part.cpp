@@ -46,6 +46,8 @@ Part::Part(const Part& o)
       isGuide(o.isGuide),
       isStartSuccessBeforeOnOff(o.isStartSuccessBeforeOnOff) {}
 
+void Part::RemapReferences(const engine::CloneMap& map) { mGroup = map.Remap(mGroup); }
+
 Group* Part::OwnerGroup() const {
     if (Group* g = mGroup.Get()) return g;
     return mNode ? mNode->group : nullptr;

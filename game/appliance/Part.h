@@ -66,6 +66,8 @@ public:
     // A short scale shake for an item dropped in the wrong place.
     void DoDragBackTween(engine::GameObject* item);
 
+    void RemapReferences(const engine::CloneMap& map) override;
+
     // The appliance this part belongs to: the authored one, else its node's.
     Group* OwnerGroup() const;
 
