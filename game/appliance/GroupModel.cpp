@@ -5,7 +5,6 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/Part.h"
 #include "game/flow/ResourcesTool.h"
-#include "game/platform/FlurryManager.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/SenseManager.h"
 #include "game/ui/GameUI.h"
@@ -62,10 +61,7 @@ void GroupModel::InstallLevelHooks() {
         if (EffectController* effects = EffectController::Instance()) effects->Success();
         if (SenseManager* sense = SenseManager::Instance()) sense->Vibrate();
     };
-    if (!hooks.levelComplete)
-        hooks.levelComplete = [](int level, int levelPart) {
-            FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
-        };
+
 }
 
 }  // namespace game

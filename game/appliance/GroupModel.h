@@ -33,6 +33,7 @@ public:
     static std::unique_ptr<ApplianceModel> Load(const std::string& prefabPath);
     // The level progression loads appliances through Load and, when one is
     // finished, settles the HUD, plays the success effect and vibrates once.
+    // Keeps the other hooks as they are.
     static void InstallLevelHooks();
 
 private:

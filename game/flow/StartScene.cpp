@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
+#include "game/appliance/GroupModel.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
@@ -17,6 +18,7 @@ void StartScene::Build(engine::World& world) {
     LevelController::GetHooks().levelComplete = [](int level, int levelPart) {
         FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
     };
+    GroupModel::InstallLevelHooks();
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
