@@ -26,6 +26,11 @@ void ToolAnimator::Play(const std::string&) {
 
 void ToolAnimator::Update() {
     time_ += engine::Time::DeltaTime();
+    if (duration > 0 && time_ >= duration) {
+        transform()->SetLocalPose(restPosition_, restRotation_);
+        SetEnabled(false);
+        return;
+    }
     Apply();
 }
 

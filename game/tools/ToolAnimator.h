@@ -19,6 +19,9 @@ public:
     float shakeFrequency = 0;         // swings per second
     float strokeLength = 0;           // back-and-forth travel along shakeAxis, world units
     float strokeFrequency = 0;
+    float duration = 0;  // seconds of one play, after which it rests and disables itself; 0: endless
+
+    bool IsPlaying() const { return Enabled() && (duration <= 0 || time_ < duration); }
 
     // Restarts the named state ("anim" is the only one).
     void Play(const std::string& state);
@@ -31,7 +34,8 @@ public:
             .Field("shakeAngle", &ToolAnimator::shakeAngle)
             .Field("shakeFrequency", &ToolAnimator::shakeFrequency)
             .Field("strokeLength", &ToolAnimator::strokeLength)
-            .Field("strokeFrequency", &ToolAnimator::strokeFrequency);
+            .Field("strokeFrequency", &ToolAnimator::strokeFrequency)
+            .Field("duration", &ToolAnimator::duration);
     }
     const char* TypeName() const override { return "ToolAnimator"; }
 

@@ -20,6 +20,10 @@ engine::Vec3 GameUI::GetItemScreenPosition(std::function<void()> callBack) {
     return p;
 }
 
+void GameUI::ReduceMaxIndex() {
+    if (--currMaxIndex <= 0) currMaxIndex = 0;
+}
+
 void GameUI::DoTrashAnima() { ++trashAnimaCount; }
 
 void GameUI::FinishGroup() { isGroupFinished = true; }

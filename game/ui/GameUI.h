@@ -46,6 +46,8 @@ public:
     void OnFinish(PartIconType type);
     // The next free shelf slot; callBack runs once the shelf is there.
     engine::Vec3 GetItemScreenPosition(std::function<void()> callBack);
+    // A part taken back from the shelf frees its slot.
+    void ReduceMaxIndex();
     void DoTrashAnima();
     // The appliance is repaired: the HUD settles.
     void FinishGroup();

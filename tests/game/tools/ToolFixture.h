@@ -15,6 +15,7 @@
 #include "game/data/DataManager.h"
 #include "game/flow/ResourcesTool.h"
 #include "game/tools/FasteningTools.h"
+#include "game/tools/SurfaceTools.h"
 #include "game/tools/ToolAnimator.h"
 #include "game/tools/ToolController.h"
 #include "tests/support/PlatformTestKit.h"
@@ -26,6 +27,10 @@ inline engine::GameObject* MakeToolModel(engine::World& world, std::string_view 
     engine::GameObject* go = world.CreateObject(p.substr(p.rfind('/') + 1));
     if (p == "Tool/ScrewDriver") go->AddComponent<game::ScrewDriver>();
     else if (p == "Tool/Crowbar") go->AddComponent<game::Crowbar>();
+    else if (p == "Tool/Brush") go->AddComponent<game::Brush>();
+    else if (p == "Tool/RustRemover") go->AddComponent<game::RustRemover>();
+    else if (p == "Tool/Polisher") go->AddComponent<game::Polisher>();
+    else if (p == "Tool/SprayGun") go->AddComponent<game::SprayGun>();
     else if (p.rfind("Tool/Skin/", 0) == 0) {
         go->SetName(p);
         // Skin02, Skin04...: an animated bit.
@@ -34,7 +39,7 @@ inline engine::GameObject* MakeToolModel(engine::World& world, std::string_view 
             bit->AddComponent<game::ToolAnimator>()->spinSpeed = 720;
         }
     } else if (p.rfind("Tool/", 0) == 0) {
-        go->AddComponent<game::Clamp>();  // any plain tool stands in for the rest
+        go->AddComponent<game::Clamp>();
     }
     return go;
 }

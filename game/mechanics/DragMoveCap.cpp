@@ -1,0 +1,159 @@
+#include "game/mechanics/DragMoveCap.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/appliance/PartNode.h"
+#include "game/data/ConstantVar.h"
+#include "game/devtools/TestController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/UtilityTool.h"
+#include "game/presentation/MainCamera.h"
+#include "game/presentation/SenseManager.h"
+
+namespace game {
+
+using engine::Vec3;
+namespace tw = engine::tween;
+
+namespace {
+engine::Camera* MainCam() {
+    MainCamera* m = MainCamera::InstanceOrNull();
+    return m ? m->mCamera.Get() : nullptr;
+}
+engine::Camera* FrontCam() {
+    MainCamera* m = MainCamera::InstanceOrNull();
+    if (!m) return nullptr;
+    return m->frontCamera ? m->frontCamera.Get() : m->mCamera.Get();
+}
+void Pulse() {
+    if (SenseManager* s = SenseManager::InstanceOrNull()) s->Vibrate();
+}
+float Len2(const Vec3& v) { return glm::dot(v, v); }
+}  // namespace
+
+DragMoveCap::DragMoveCap(const DragMoveCap& o)
+    : ComponentOf<DragMoveCap, Part>(o),
+      mCollider(o.mCollider),
+      capTrans(o.capTrans),
+      dragAwayOffset(o.dragAwayOffset),
+      moveAwayOffset(o.moveAwayOffset),
+      moveDir(o.moveDir),
+      realMoveDir(o.realMoveDir),
+      isTwoWay(o.isTwoWay),
+      distance(o.distance),
+      dragGuideOffset(o.dragGuideOffset),
+      isSetLayer(o.isSetLayer) {}
+
+engine::GameObject* DragMoveCap::Cap() const { return capTrans ? capTrans.Get() : gameObject(); }
+
+bool DragMoveCap::IsHome(const Vec3& p, const Vec3& home, const Vec3& axis, bool flewAgainstAxis, float distance) {
+    const float along = glm::dot(p - home, axis);
+    if (flewAgainstAxis ? along >= 0 : along <= 0) return true;
+    return Len2(p - home) <= distance * distance;
+}
+
+void DragMoveCap::Init() {
+    Part::Init();
+    if (!mCollider) mCollider = Cap()->GetComponent<engine::Collider>();
+    if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
+    space_.Bind(OwnerGroup());
+    const TestController& tc = TestController::Current();
+    int lp = LevelController::currLevelPartID;
+    if (tc.isMicrowavePartReverse && !tc.isMicrowaveCapHasScrew && mNode && mNode->partNodeID == 1011 && lp >= 4000 &&
+        lp <= 4999) {
+        isNoScrew = true;
+        mNode->onOffList.clear();
+    }
+}
+
+void DragMoveCap::ResetPhase() {
+    Part::ResetPhase();
+    currState = state::good;
+    isPointDown = false;
+    started_ = false;
+}
+
+void DragMoveCap::OnStart() {
+    Part::OnStart();
+    currState = state::good;
+    if (!isStartSuccess) return;
+    if (isGuide) isTwoWay = false;
+    oriPosition = space_.ToLocal(Cap()->transform()->Position());
+    currState = state::dragAway;
+    oriLayer = Cap()->Layer();
+    if (isSetLayer) UtilityTool::SetLayer(Cap(), ConstantVar::Layer::FrontItem, true);
+    if (engine::Collider* c = mCollider.Get()) c->SetEnabled(true);
+}
+
+void DragMoveCap::OnPointDown(const Vec3& pos) {
+    if (currState != state::dragAway && currState != state::dragBack) return;
+    Part::OnPointDown(pos);
+    engine::Camera* cam = MainCam();
+    if (!cam || !IsRayHit(pos, mCollider.Get())) return;
+    isPointDown = true;
+    capOriScreenPosition = cam->WorldToScreenPoint(Cap()->transform()->Position());
+}
+
+void DragMoveCap::OnPointUp(const Vec3& pos) {
+    if (currState != state::dragAway && currState != state::dragBack) return;
+    Part::OnPointUp(pos);
+    isPointDown = false;
+}
+
+void DragMoveCap::OnDrag(const Vec3& pos) {
+    if (!isPointDown || (currState != state::dragAway && currState != state::dragBack)) return;
+    engine::Camera* front = FrontCam();
+    if (!front) return;
+    const Vec3 w = (startMousePos - pos) * moveDir;
+    // The finger's travel in pixels, weighted per axis, moves the cap's screen point from where it was grabbed.
+    const Vec3 p = front->ScreenToWorldPoint(capOriScreenPosition + w);
+    const Vec3 home = space_.ToWorld(oriPosition);
+    const Vec3 axis = glm::normalize(space_.DirectionToWorld(realMoveDir));
+    engine::Transform* cap = Cap()->transform();
+    if (currState == state::dragAway) {
+        if (!isTwoWay && p.z > home.z) return;
+        cap->SetPosition(p);
+        if (Len2(p - home) <= dragAwayOffset * dragAwayOffset) return;
+        Pulse();
+        currState = state::away;
+        moveRealDir = w.x > 0 || w.y > 0 || w.z > 0;
+        const Vec3 to = moveRealDir ? home - axis * moveAwayOffset : home + axis * moveAwayOffset;
+        isPointDown = false;
+        engine::Ref<DragMoveCap> self(this);
+        tw::DOMove(cap, to, 0.5f).OnComplete([self] {
+            DragMoveCap* c = self.Get();
+            if (!c) return;
+            c->OnOpened();
+            c->Cap()->SetActive(false);
+        });
+        return;
+    }
+    if (Len2(p - home) > 4 * dragAwayOffset * dragAwayOffset) return;
+    cap->SetPosition(p);
+    if (!IsHome(p, home, axis, moveRealDir, distance)) return;
+    Pulse();
+    currState = state::good;
+    isPointDown = false;
+    cap->SetPosition(home);
+    if (isSetLayer) UtilityTool::SetLayer(Cap(), oriLayer, true);
+    if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
+    OnFinished();
+}
+
+void DragMoveCap::OnStartClosed() {
+    Part::OnStartClosed();
+    if (!isStartSuccess) return;
+    currState = state::dragBack;
+    engine::GameObject* cap = Cap();
+    cap->SetActive(true);
+    const Vec3 home = space_.ToWorld(oriPosition);
+    const Vec3 axis = glm::normalize(space_.DirectionToWorld(realMoveDir));
+    const Vec3 off = axis * (2 * dragAwayOffset);
+    cap->transform()->SetPosition(moveRealDir ? home - off : home + off);
+    if (engine::Collider* c = mCollider.Get()) c->SetEnabled(true);
+}
+
+}  // namespace game

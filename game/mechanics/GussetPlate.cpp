@@ -1,0 +1,179 @@
+#include "game/mechanics/GussetPlate.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
+#include "engine/tween/Tweens.h"
+#include "game/data/ConstantVar.h"
+#include "game/flow/UtilityTool.h"
+#include "game/presentation/MainCamera.h"
+#include "game/presentation/SenseManager.h"
+#include "game/tools/ToolBase.h"
+#include "game/tools/ToolController.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+using engine::Vec3;
+namespace tw = engine::tween;
+
+namespace {
+engine::Camera* MainCam() {
+    MainCamera* m = MainCamera::InstanceOrNull();
+    return m ? m->mCamera.Get() : nullptr;
+}
+SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
+GameUI* Hud() {
+    UIManager* ui = UIManager::InstanceOrNull();
+    return ui ? ui->gameUI.Get() : nullptr;
+}
+// The normalised linear blend of two rotations.
+engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
+    if (glm::dot(a, b) < 0) b = -b;
+    return glm::normalize(a * (1 - t) + b * t);
+}
+}  // namespace
+
+GussetPlate::GussetPlate(const GussetPlate& o)
+    : ComponentOf<GussetPlate, Part>(o),
+      toolPos(o.toolPos),
+      toolEuler(o.toolEuler),
+      targetEuler(o.targetEuler),
+      rotateTime(o.rotateTime),
+      endEuler(o.endEuler),
+      meshCollider(o.meshCollider),
+      uiScale(o.uiScale),
+      toolScaleX(o.toolScaleX),
+      flyAwayX(o.flyAwayX),
+      flyAwayY(o.flyAwayY) {}
+
+void GussetPlate::Init() {
+    Part::Init();
+    if (!meshCollider) meshCollider = gameObject()->GetComponent<engine::Collider>();
+    if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(false);
+    space_.Bind(OwnerGroup());
+    engine::Transform* t = transform();
+    startEuler = t->LocalEulerAngles();
+    oriPosition = space_.ToLocal(t->Position());
+    oriRotation = space_.RotationToLocal(t->Rotation());
+    oriScale_ = t->LocalScale();
+    oriLayer = gameObject()->Layer();
+    currState = state::NotRemove;
+    timer = 0;
+    fitted_ = false;
+}
+
+void GussetPlate::ResetPhase() {
+    Part::ResetPhase();
+    currState = state::NotRemove;
+    timer = 0;
+    isPointDown = false;
+    fitted_ = false;
+}
+
+void GussetPlate::OnStart() {
+    Part::OnStart();
+    if (!isStartSuccess) return;
+    ToolController* tc = ToolController::InstanceOrNull();
+    ToolBase* tool = tc ? tc->GetTool(toolId, toolPos, engine::math::Euler(toolEuler), toolScaleX) : nullptr;
+    currTool = tool;
+    if (tool) DoToolAppearAnima(tool->transform());
+}
+
+void GussetPlate::OnPointDown(const Vec3& pos) {
+    Part::OnPointDown(pos);
+    if (currState == state::NotRemove && isPart01) {
+        isPointDown = true;
+        if (SenseManager* s = Sense()) s->VibrateRepeat();
+        return;
+    }
+    if (currState != state::Remove || fitted_ || !isPart02 || !IsRayHit(pos, meshCollider.Get())) return;
+    engine::Camera* cam = MainCam();
+    if (!cam) return;
+    isPointDown = true;
+    hitScreenPosition = cam->WorldToScreenPoint(transform()->Position());
+    pointDownMousePosition = pos;
+    UtilityTool::SetLayer(gameObject(), ConstantVar::Layer::FrontItem, true);
+    transform()->SetLocalScale(oriScale_);
+}
+
+void GussetPlate::Pry(float t) {
+    t = engine::math::Clamp01(t);
+    transform()->SetLocalRotation(Nlerp(engine::math::Euler(startEuler), engine::math::Euler(endEuler), t));
+    if (ToolBase* tool = currTool.Get())
+        tool->transform()->SetLocalRotation(Nlerp(engine::math::Euler(toolEuler), engine::math::Euler(targetEuler), t));
+}
+
+void GussetPlate::OnDrag(const Vec3& pos) {
+    if (!isPointDown) return;
+    if (currState == state::NotRemove) {
+        timer += engine::Time::DeltaTime();
+        const float t = rotateTime > 0 ? timer / rotateTime : 1.0f;
+        Pry(t);
+        if (t < 1) return;
+        if (SenseManager* s = Sense()) s->Vibrate();
+        currState = state::AutoMove;
+        isPointDown = false;
+        if (ToolController* tc = ToolController::InstanceOrNull()) tc->HideTool(toolId);
+        engine::Ref<GussetPlate> self(this);
+        tw::NewSequence()
+            .Append(tw::DOMoveX(transform(), flyAwayX, 0.35f).SetEase(tw::Ease::InSine))
+            .Append(tw::DOMoveY(transform(), flyAwayY, 0.65f).SetEase(tw::Ease::Linear))
+            .SetTarget(gameObject())
+            .OnComplete([self] {
+                GussetPlate* p = self.Get();
+                if (!p) return;
+                p->gameObject()->SetActive(false);
+                p->currState = state::Remove;
+                if (SenseManager* s = Sense()) s->StopVibrate();
+                p->OnOpened();
+            });
+        return;
+    }
+    if (currState != state::Remove || fitted_) return;
+    engine::Camera* cam = MainCam();
+    if (!cam) return;
+    transform()->SetPosition(cam->ScreenToWorldPoint(hitScreenPosition + (pos - pointDownMousePosition)));
+    const Vec3 home = space_.ToWorld(oriPosition);
+    const Vec3 d = transform()->Position() - home;
+    if (glm::dot(d, d) > kSnapDistance * kSnapDistance) return;
+    fitted_ = true;
+    isPointDown = false;
+    if (GameUI* hud = Hud()) hud->ReduceMaxIndex();
+    transform()->SetPositionAndRotation(home, space_.RotationToWorld(oriRotation));
+    transform()->SetLocalScale(oriScale_);
+    UtilityTool::SetLayer(gameObject(), oriLayer, true);
+    if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(false);
+    if (SenseManager* s = Sense()) s->Vibrate(0.1f);
+    OnFinished();
+}
+
+void GussetPlate::OnPointUp(const Vec3& pos) {
+    Part::OnPointUp(pos);
+    if (currState == state::Remove && isPointDown && !fitted_) {
+        // Dropped short of its place: back to the shelf slot.
+        transform()->SetPosition(oriUIPosition);
+        transform()->SetLocalScale(uiScale);
+    } else if (currState == state::NotRemove && isPointDown) {
+        if (SenseManager* s = Sense()) s->StopVibrate();
+    }
+    isPointDown = false;
+}
+
+void GussetPlate::OnStartClosed() {
+    Part::OnStartClosed();
+    if (isStartSuccess) {
+        fitted_ = false;
+        gameObject()->SetActive(true);
+        transform()->SetPositionAndRotation(space_.ToWorld(oriPosition), space_.RotationToWorld(oriRotation));
+        oriUIPosition = ShowUIItem(gameObject(), uiScale.x);
+        transform()->SetLocalScale(uiScale);
+    }
+    if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(true);
+    isPointDown = false;
+}
+
+}  // namespace game

@@ -1,0 +1,117 @@
+#pragma once
+// The hand-held surface tools: polisher, spray gun, rust remover and brush.
+// Each borrows its particle effect from the effect pool, keeps it parented to
+// itself between uses, and adds vibration while it works.
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "game/tools/ToolBase.h"
+
+namespace engine {
+class GameObject;
+class Material;
+class MeshRenderer;
+class Transform;
+}  // namespace engine
+
+namespace game {
+
+class ToolAnimator;
+class ToolPuff;
+
+class Polisher : public engine::ComponentOf<Polisher, ToolBase> {
+public:
+    static constexpr const char* kPadName = "paoGuangPan";
+    static constexpr float kEffectBack = 0.19f;
+
+    engine::Ref<engine::GameObject> rotateItem;  // the pad
+    float maxRotateSpeed = 1080;
+    float currRotateSpeed = 0;
+    float targetRotateSpeed = 0;
+    float fadeTime = 0.35f;
+    bool isDoAction = false;
+    engine::Ref<engine::GameObject> effect;
+    bool isPlayEffect = false;
+    engine::Ref<ToolPuff> effectPs;
+
+    Polisher() = default;
+    Polisher(const Polisher& o);
+
+    void Init() override;
+    void DoAction() override;
+    void StopAction() override;
+    void PlayEffect();
+    void StopEffect();
+
+    static void DeclareFields(engine::reflect::RecordBuilder<Polisher>& b) {
+        b.Base<ToolBase>()
+            .Field("maxRotateSpeed", &Polisher::maxRotateSpeed)
+            .Field("fadeTime", &Polisher::fadeTime);
+    }
+    const char* TypeName() const override { return "Polisher"; }
+
+protected:
+    void Update() override;
+};
+
+class SprayGun : public engine::ComponentOf<SprayGun, ToolBase> {
+public:
+    std::string tankName = "Tank";  // child of the worn skin whose material is the paint tank
+    engine::Material* mat = nullptr;
+    bool isActive = false;
+    std::vector<engine::Ref<ToolPuff>> psArr;
+    engine::Ref<engine::GameObject> effect;
+    bool isPlayHitEffect = false;
+
+    SprayGun() = default;
+    SprayGun(const SprayGun& o) : ComponentOf<SprayGun, ToolBase>(o), tankName(o.tankName) {}
+
+    void Init() override;
+    void SetColor(int index);
+    void PlayEffect();
+    void StopEffect();
+    void PlayHitEffect();
+    void StopHitEffect();
+    void SetPsPos(const engine::Vec3& pos);
+
+    static void DeclareFields(engine::reflect::RecordBuilder<SprayGun>& b) {
+        b.Base<ToolBase>().Field("tankName", &SprayGun::tankName);
+    }
+    const char* TypeName() const override { return "SprayGun"; }
+};
+
+class RustRemover : public engine::ComponentOf<RustRemover, ToolBase> {
+public:
+    static constexpr float kHideDelay = 0.3f;
+
+    engine::Ref<engine::GameObject> effect;
+    bool isActive = false;
+
+    void Init() override;
+    void DoAction() override;
+    void StopAction() override;
+    void HideEffect();
+
+    static void DeclareFields(engine::reflect::RecordBuilder<RustRemover>& b) { b.Base<ToolBase>(); }
+    const char* TypeName() const override { return "RustRemover"; }
+};
+
+class Brush : public engine::ComponentOf<Brush, ToolBase> {
+public:
+    engine::Ref<ToolAnimator> animator;
+    engine::Ref<engine::GameObject> dustEffect;  // editor, else the pool's dust puff
+
+    Brush() = default;
+    Brush(const Brush& o) : ComponentOf<Brush, ToolBase>(o) {}
+
+    void Init() override;
+    void DoAction() override;
+    void PlayEffect();
+    void HideEffect();
+
+    static void DeclareFields(engine::reflect::RecordBuilder<Brush>& b) { b.Base<ToolBase>(); }
+    const char* TypeName() const override { return "Brush"; }
+};
+
+}  // namespace game
