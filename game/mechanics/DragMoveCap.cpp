@@ -114,7 +114,8 @@ void DragMoveCap::OnDrag(const Vec3& pos) {
     const Vec3 axis = glm::normalize(space_.DirectionToWorld(realMoveDir));
     engine::Transform* cap = Cap()->transform();
     if (currState == state::dragAway) {
-        if (!isTwoWay && p.z > home.z) return;
+        // One way: only against the flight axis, the way a guided cap flies off.
+        if (!isTwoWay && glm::dot(p - home, axis) > 1e-4f) return;
         cap->SetPosition(p);
         if (Len2(p - home) <= dragAwayOffset * dragAwayOffset) return;
         Pulse();

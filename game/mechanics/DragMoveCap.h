@@ -26,7 +26,7 @@ public:
     engine::Vec3 moveDir{-1, 0, 0};
     // Axis of the flight and of the return test, in the appliance's space.
     engine::Vec3 realMoveDir{0, 0, 1};
-    bool isTwoWay = true;
+    bool isTwoWay = true;  // false: the cap may only be dragged against realMoveDir
     state currState = state::good;
     bool isPointDown = false;
     engine::Vec3 oriPosition{0};  // appliance space

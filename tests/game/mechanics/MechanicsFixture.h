@@ -68,9 +68,16 @@ protected:
             if (pair.value.mPart.Get() == part) pair.value.onOffList.emplace_back(f);
         return f;
     }
+    // The level progression's stages, as a level part row would set them.
+    static void Stages(std::vector<std::vector<game::PartType>> stages) {
+        std::vector<game::PartType> all;
+        for (auto& s : stages) all.insert(all.end(), s.begin(), s.end());
+        SetStages(std::move(stages));
+        game::LevelController::allBrokenPartList = all;
+    }
     void Begin(std::vector<game::PartNodeKey> tree, std::vector<std::vector<game::PartType>> stages) {
         group->partNodeStringDicArr = std::move(tree);
-        SetStages(std::move(stages));
+        Stages(std::move(stages));
         group->Init();
         group->OnStart();
     }
