@@ -114,7 +114,10 @@ void ClearDust::StopFeedback() {
     if (!isPlaySound) return;
     isPlaySound = false;
     if (Brush* b = brush.Get()) b->HideEffect();
-    if (SenseManager* s = SenseManager::InstanceOrNull()) s->StopVibrate();
+    if (SenseManager* s = SenseManager::InstanceOrNull()) {
+        s->StopLoopSound();
+        s->StopVibrate();
+    }
 }
 
 void ClearDust::OnDrag(const Vec3& pos) {
@@ -137,7 +140,10 @@ void ClearDust::OnDrag(const Vec3& pos) {
         if (!isPlaySound && !isFinish) {
             isPlaySound = true;
             if (Brush* b = brush.Get()) b->PlayEffect();
-            if (SenseManager* s = SenseManager::InstanceOrNull()) s->VibrateRepeat();
+            if (SenseManager* s = SenseManager::InstanceOrNull()) {
+                s->PlayLoopSound(SenseManager::SoundType::Brush);
+                s->VibrateRepeat();
+            }
         }
         t->DoAction();
         inReach = true;

@@ -147,7 +147,10 @@ void GussetPlate::OnDrag(const Vec3& pos) {
     transform()->SetLocalScale(oriScale_);
     UtilityTool::SetLayer(gameObject(), oriLayer, true);
     if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(false);
-    if (SenseManager* s = Sense()) s->Vibrate(0.1f);
+    if (SenseManager* s = Sense()) {
+        s->PlaySound(SenseManager::SoundType::Place);
+        s->Vibrate(0.1f);
+    }
     OnFinished();
 }
 

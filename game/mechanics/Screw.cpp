@@ -107,13 +107,19 @@ void Screw::OnStart() {
 void Screw::PlayScrewSound() {
     if (isPlaySound) return;
     isPlaySound = true;
-    if (SenseManager* s = SenseManager::InstanceOrNull()) s->VibrateRepeat();
+    if (SenseManager* s = SenseManager::InstanceOrNull()) {
+        s->PlayLoopSound(SenseManager::SoundType::Screwing);
+        s->VibrateRepeat();
+    }
 }
 
 void Screw::StopPlayScrewSound() {
     if (!isPlaySound) return;
     isPlaySound = false;
-    if (SenseManager* s = SenseManager::InstanceOrNull()) s->StopVibrate();
+    if (SenseManager* s = SenseManager::InstanceOrNull()) {
+        s->StopLoopSound();
+        s->StopVibrate();
+    }
 }
 
 void Screw::OnPointDown(const Vec3& pos) {
@@ -211,6 +217,7 @@ void Screw::OnOpened() {
                            });
     PlayEffect();
     isRotate = false;
+    if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Screw_Over);
     StopPlayScrewSound();
 }
 
@@ -236,6 +243,7 @@ void Screw::OnStartClosed() {
 }
 
 void Screw::OnFinished() {
+    if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Screw_Over);
     StopPlayScrewSound();
     rotateSpeedTween.Kill();
     rotateSpeed = 0;

@@ -74,7 +74,10 @@ void Polisher::DoAction() {
     tw::Kill(this);
     tw::Float(currRotateSpeed, targetRotateSpeed, fadeTime, [this](float v) { currRotateSpeed = v; }).SetTarget(this);
     isDoAction = true;
-    if (SenseManager* s = Sense()) s->VibrateRepeat();
+    if (SenseManager* s = Sense()) {
+        s->PlayPolishSound();
+        s->VibrateRepeat();
+    }
 }
 
 void Polisher::StopAction() {
@@ -83,7 +86,10 @@ void Polisher::StopAction() {
     tw::Kill(this);
     tw::Float(currRotateSpeed, 0, fadeTime, [this](float v) { currRotateSpeed = v; }).SetTarget(this);
     isDoAction = false;
-    if (SenseManager* s = Sense()) s->StopVibrate();
+    if (SenseManager* s = Sense()) {
+        s->StopPolishingSound();
+        s->StopVibrate();
+    }
 }
 
 void Polisher::Update() {
@@ -146,7 +152,10 @@ void SprayGun::PlayEffect() {
     Restart(effect.Get());
     for (auto& p : psArr)
         if (ToolPuff* ps = p.Get()) ps->SetLooping(true);
-    if (SenseManager* s = Sense()) s->VibrateRepeat();
+    if (SenseManager* s = Sense()) {
+        s->PlayLoopSound(SenseManager::SoundType::Painting);
+        s->VibrateRepeat();
+    }
 }
 
 void SprayGun::StopEffect() {
@@ -155,7 +164,10 @@ void SprayGun::StopEffect() {
     isPlayHitEffect = false;
     for (auto& p : psArr)
         if (ToolPuff* ps = p.Get()) ps->SetLooping(false);
-    if (SenseManager* s = Sense()) s->StopVibrate();
+    if (SenseManager* s = Sense()) {
+        s->StopLoopSound();
+        s->StopVibrate();
+    }
 }
 
 void SprayGun::PlayHitEffect() {
@@ -193,7 +205,10 @@ void RustRemover::DoAction() {
     isActive = true;
     Restart(effect.Get());
     CancelInvoke("HideEffect");
-    if (SenseManager* s = Sense()) s->GentleVibrateRepeat();
+    if (SenseManager* s = Sense()) {
+        s->PlayLoopSound(SenseManager::SoundType::Polishing);
+        s->GentleVibrateRepeat();
+    }
 }
 
 void RustRemover::StopAction() {
@@ -205,7 +220,10 @@ void RustRemover::StopAction() {
 
 void RustRemover::HideEffect() {
     if (GameObject* e = effect.Get()) e->SetActive(false);
-    if (SenseManager* s = Sense()) s->StopVibrate();
+    if (SenseManager* s = Sense()) {
+        s->StopLoopSound();
+        s->StopVibrate();
+    }
 }
 
 // ---- Brush
