@@ -7,6 +7,13 @@
 
 namespace engine {
 
+void RemapDeclaredReferences(const reflect::RecordDesc& record, void* object, const CloneMap& map) {
+    reflect::ForEachCustom(record, object, [&](const reflect::TypeDesc& t, void* value) {
+        if (!t.getRef) return;
+        if (Object* o = t.getRef(value)) t.setRef(value, map.RemapObject(o));
+    });
+}
+
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }
 
 const std::string& Component::Name() const {

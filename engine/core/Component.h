@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "engine/core/Object.h"
+#include "engine/reflect/Reflect.h"
 
 namespace engine {
 
@@ -76,13 +77,24 @@ private:
     int registryIndex_ = -1;
 };
 
-// Base to derive concrete components from: supplies Clone through the copy constructor.
+// Points every declared reference field of a copied component into the copy.
+void RemapDeclaredReferences(const reflect::RecordDesc& record, void* object, const CloneMap& map);
+
+// Base to derive concrete components from: supplies Clone through the copy
+// constructor, and RemapReferences from the declared fields (an override for
+// undeclared references should call this one too).
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+    void RemapReferences(const CloneMap& map) override {
+        if constexpr (reflect::detail::HasDeclareFields<Derived>)
+            RemapDeclaredReferences(reflect::RecordOf<Derived>(), static_cast<Derived*>(this), map);
+        else
+            Base::RemapReferences(map);
     }
 };
 

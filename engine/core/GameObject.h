@@ -125,6 +125,11 @@ public:
         auto it = map_.find(static_cast<const Object*>(original->gameObject()));
         return it == map_.end() ? original : static_cast<GameObject*>(it->second)->transform();
     }
+    Object* RemapObject(Object* original) const {
+        if (!original) return nullptr;
+        auto it = map_.find(original);
+        return it == map_.end() ? original : it->second;
+    }
     template <class T>
     Ref<T> Remap(const Ref<T>& original) const {
         return Ref<T>(Remap(original.Get()));

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "engine/core/GameObject.h"
+
 namespace engine::reflect {
 namespace detail {
 namespace {
@@ -48,7 +50,36 @@ std::string Demangle(const char* name) {
     if (colon != std::string::npos) s = s.substr(colon + 2);
     return s;
 }
+Object* OwnerOf(const Transform* t) { return t ? t->gameObject() : nullptr; }
+Transform* TransformOf(Object* o) {
+    auto* go = dynamic_cast<GameObject*>(o);
+    return go ? go->transform() : nullptr;
+}
 }  // namespace detail
+
+void ForEachCustom(const TypeDesc& type, void* value, const ValueVisitor& fn) {
+    switch (type.kind) {
+        case Kind::Custom:
+            fn(type, value);
+            break;
+        case Kind::Record:
+            ForEachCustom(*type.record, value, fn);
+            break;
+        case Kind::List:
+            if (type.listAt && (type.element->kind == Kind::Custom || type.element->kind == Kind::Record ||
+                                type.element->kind == Kind::List)) {
+                size_t n = type.listSize(value);
+                for (size_t i = 0; i < n; ++i) ForEachCustom(*type.element, type.listAt(value, i), fn);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void ForEachCustom(const RecordDesc& record, void* object, const ValueVisitor& fn) {
+    for (const FieldDesc& f : record.AllFields()) ForEachCustom(*f.type, f.address(object), fn);
+}
 
 std::string TypeDesc::EnumName(long long value) const {
     for (auto& [n, v] : enumValues)

@@ -16,6 +16,7 @@
 // Enumerations declare their names with a specialization of EnumNames<E>
 // (see RB_ENUM_NAMES below).
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+class Transform;
+}  // namespace engine
 
 namespace engine::reflect {
 
@@ -47,6 +54,9 @@ enum class Kind {
 
 struct RecordDesc;
 
+// What an object reference field names.
+enum class RefTarget { None, GameObject, Transform, Component };
+
 // Describes one value type. Addresses handed to the accessors point at a value of that type.
 struct TypeDesc {
     Kind kind = Kind::Int;
@@ -55,6 +65,9 @@ struct TypeDesc {
     // Int, Enum, Char, Bool: read and write as an integer whatever the storage width.
     std::function<long long(const void*)> getInt;
     std::function<void(void*, long long)> setInt;
+    // Int and Char: the storage's range, so loaders can reject values that do not fit.
+    long long minInt = 0;
+    long long maxInt = 0;
     // Enum: value names in declaration order with their numbers.
     std::vector<std::pair<std::string, int>> enumValues;
     // List: element type and access.
@@ -63,12 +76,24 @@ struct TypeDesc {
     std::function<void(void*, size_t)> listResize;
     std::function<void*(void*, size_t)> listAt;
     std::function<const void*(const void*, size_t)> listAtConst;
+    // Lists of flags have no element addresses: read and write them here.
+    std::function<bool(const void*, size_t)> listGetBool;
+    std::function<void(void*, size_t, bool)> listSetBool;
     // Record.
     const RecordDesc* record = nullptr;
     // Custom: a tag a module recognises ("ObjectRef", "ComponentRef", "Resource"...)
     // and the pointee's type for references.
     std::string customTag;
     std::type_index pointee = std::type_index(typeid(void));
+    // Custom "ObjectRef": what the reference names and how to read and write it.
+    // For Transform references the object handed over is the owning GameObject.
+    RefTarget refTarget = RefTarget::None;
+    std::function<Object*(const void*)> getRef;
+    std::function<bool(void*, Object*)> setRef;         // false (and unchanged) when the type does not fit
+    std::function<bool(const Object*)> acceptsRef;      // would setRef take this object?
+    // Custom "Resource" held by shared pointer: type-erased read and write.
+    std::function<std::shared_ptr<void>(const void*)> getResource;
+    std::function<void(void*, std::shared_ptr<void>)> setResource;
     // Sets the value to its "empty" state (0, false, no text, empty list).
     std::function<void(void*)> clear;
 
@@ -219,6 +244,9 @@ std::unique_ptr<TypeDesc> MakeType() {
         if constexpr (!std::is_same_v<E, bool>) {
             d->listAt = [](void* p, size_t i) -> void* { return &(*static_cast<T*>(p))[i]; };
             d->listAtConst = [](const void* p, size_t i) -> const void* { return &(*static_cast<const T*>(p))[i]; };
+        } else {
+            d->listGetBool = [](const void* p, size_t i) -> bool { return (*static_cast<const T*>(p))[i]; };
+            d->listSetBool = [](void* p, size_t i, bool v) { (*static_cast<T*>(p))[i] = v; };
         }
     } else if constexpr (CustomType<T>::declared) {
         d->kind = Kind::Custom;
@@ -233,6 +261,13 @@ std::unique_ptr<TypeDesc> MakeType() {
     if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         d->getInt = [](const void* p) { return static_cast<long long>(*static_cast<const T*>(p)); };
         d->setInt = [](void* p, long long v) { *static_cast<T*>(p) = static_cast<T>(v); };
+    }
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        d->minInt = static_cast<long long>(std::numeric_limits<T>::min());
+        if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(long long))
+            d->maxInt = std::numeric_limits<long long>::max();
+        else
+            d->maxInt = static_cast<long long>(std::numeric_limits<T>::max());
     }
     return d;
 }
@@ -261,6 +296,87 @@ const RecordDesc& RecordOf() {
     }();
     return *cached;
 }
+
+// Object and component references: Ref<T> (weak, preferred) and raw T* fields
+// where T is GameObject, Transform or a component type. Loaders resolve them
+// from paths inside a prefab; Instantiate points them into the copy.
+namespace detail {
+Object* OwnerOf(const Transform* t);   // the GameObject of a transform
+Transform* TransformOf(Object* o);     // the transform of a GameObject, else null
+template <class T>
+constexpr RefTarget RefTargetOf() {
+    if constexpr (std::is_same_v<T, GameObject>) return RefTarget::GameObject;
+    else if constexpr (std::is_same_v<T, Transform>) return RefTarget::Transform;
+    else return RefTarget::Component;
+}
+template <class T>
+T* CastRef(Object* o) {
+    if constexpr (std::is_same_v<T, Transform>) return TransformOf(o);
+    else return dynamic_cast<T*>(o);
+}
+template <class T>
+Object* RefObject(T* p) {
+    if constexpr (std::is_same_v<T, Transform>) return p ? OwnerOf(p) : nullptr;
+    else return p;
+}
+template <class T, class Stored>
+void DescribeRef(TypeDesc& d, const char* form) {
+    d.customTag = "ObjectRef";
+    d.pointee = std::type_index(typeid(T));
+    d.name = std::string(form) + "<" + Demangle(typeid(T).name()) + ">";
+    d.refTarget = RefTargetOf<T>();
+    d.getRef = [](const void* p) -> Object* {
+        if constexpr (std::is_pointer_v<Stored>) return RefObject<T>(*static_cast<const Stored*>(p));
+        else return RefObject<T>(static_cast<const Stored*>(p)->Get());
+    };
+    d.setRef = [](void* p, Object* o) -> bool {
+        T* t = o ? CastRef<T>(o) : nullptr;
+        if (o && !t) return false;
+        *static_cast<Stored*>(p) = Stored(t);
+        return true;
+    };
+    d.acceptsRef = [](const Object* o) { return o && CastRef<T>(const_cast<Object*>(o)) != nullptr; };
+}
+}  // namespace detail
+
+template <class T>
+    requires(std::is_base_of_v<Object, T> || std::is_same_v<T, Transform>)
+struct CustomType<Ref<T>> {
+    static constexpr bool declared = true;
+    static void Describe(TypeDesc& d) { detail::DescribeRef<T, Ref<T>>(d, "Ref"); }
+};
+template <class T>
+    requires(std::is_base_of_v<Object, T> || std::is_same_v<T, Transform>)
+struct CustomType<T*> {
+    static constexpr bool declared = true;
+    static void Describe(TypeDesc& d) { detail::DescribeRef<T, T*>(d, "Pointer"); }
+};
+
+// Shared resources (meshes, materials, textures, clips, curves) held by
+// std::shared_ptr<R>, loaded by resource path through the resource cache.
+template <class R>
+struct SharedResourceType {
+    static constexpr bool declared = true;
+    static void Describe(TypeDesc& d) {
+        d.customTag = "Resource";
+        d.pointee = std::type_index(typeid(R));
+        d.name = std::string("Resource<") + detail::Demangle(typeid(R).name()) + ">";
+        d.getResource = [](const void* p) -> std::shared_ptr<void> {
+            return std::const_pointer_cast<std::remove_const_t<R>>(*static_cast<const std::shared_ptr<R>*>(p));
+        };
+        d.setResource = [](void* p, std::shared_ptr<void> v) {
+            *static_cast<std::shared_ptr<R>*>(p) = std::static_pointer_cast<R>(std::move(v));
+        };
+    }
+};
+template <class R>
+struct CustomType<std::shared_ptr<R>> : SharedResourceType<R> {};
+
+// Visits every reference slot (ObjectRef and Resource customs, also inside
+// nested records and lists) in declaration order, null slots included.
+using ValueVisitor = std::function<void(const TypeDesc& type, void* value)>;
+void ForEachCustom(const TypeDesc& type, void* value, const ValueVisitor& fn);
+void ForEachCustom(const RecordDesc& record, void* object, const ValueVisitor& fn);
 
 }  // namespace engine::reflect
 

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -23,6 +25,17 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+struct Caches {
+    std::unordered_map<std::string, std::string> text;
+    std::map<std::type_index, Resources::LoaderInfo> loaders;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> typed;
+    std::unordered_map<const void*, std::string> paths;
+};
+Caches& Cache() {
+    static Caches c;
+    return c;
 }
 
 // Resource paths are relative and stay inside the content root.
@@ -46,7 +59,16 @@ static std::vector<std::string>& Generated() {
     return roots;
 }
 
-void Resources::SetContentRoot(std::string dir) { Root() = std::move(dir); }
+void Resources::SetContentRoot(std::string dir) {
+    Root() = std::move(dir);
+    ClearCache();
+}
+
+void Resources::ClearCache() {
+    Cache().text.clear();
+    Cache().typed.clear();
+    Cache().paths.clear();
+}
 void Resources::AddGeneratedRoot(std::string dir) { Generated().push_back(std::move(dir)); }
 const std::vector<std::string>& Resources::GeneratedRoots() { return Generated(); }
 const std::string& Resources::ContentRoot() { return Root(); }
@@ -69,10 +91,57 @@ std::optional<std::string> Resources::Resolve(std::string_view path, const std::
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
+    std::string key(path);
+    if (auto it = Cache().text.find(key); it != Cache().text.end()) return it->second;
     auto file = Resolve(path, {".csv", ".txt", ".json"});
     if (!file) return std::nullopt;
-    return ReadFile(*file);
+    auto text = ReadFile(*file);
+    if (text) Cache().text.emplace(std::move(key), *text);
+    return text;
 }
+
+void Resources::RegisterLoader(std::type_index type, LoaderInfo info) {
+    Cache().loaders.insert_or_assign(type, std::move(info));
+}
+
+const Resources::LoaderInfo* Resources::FindLoader(std::type_index type) {
+    auto it = Cache().loaders.find(type);
+    return it == Cache().loaders.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<void> Resources::Load(std::type_index type, std::string_view path, std::string* error) {
+    std::string local;
+    std::string& err = error ? *error : local;
+    auto key = std::make_pair(type, std::string(path));
+    if (auto it = Cache().typed.find(key); it != Cache().typed.end()) return it->second;
+    const LoaderInfo* loader = FindLoader(type);
+    if (!loader) {
+        err = "no loader for this resource type";
+        return nullptr;
+    }
+    if (!IsSafeRelative(path)) {
+        err = "resource path \"" + std::string(path) + "\" must be relative and stay inside the content folder";
+        return nullptr;
+    }
+    // Copy: a loader may register or load others (nested prefabs) and move the map.
+    Loader load = loader->load;
+    std::shared_ptr<void> r = load(key.second, err);
+    if (!r) {
+        if (err.empty()) err = "could not load " + loader->typeName + " \"" + key.second + "\"";
+        return nullptr;
+    }
+    Cache().paths[r.get()] = key.second;
+    Cache().typed.emplace(std::move(key), r);
+    return r;
+}
+
+std::optional<std::string> Resources::PathOf(const void* resource) {
+    auto it = Cache().paths.find(resource);
+    if (it == Cache().paths.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> Resources::ReadResolved(const std::string& file) { return ReadFile(file); }
 
 std::optional<std::string> Resources::LoadBytes(std::string_view relativeFile) {
     if (!IsSafeRelative(relativeFile)) return std::nullopt;
