@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/prefab/FieldCodec.h"
 #include "engine/prefab/PrefabSections.h"
+#include "engine/prefab/RenderSections.h"
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
 
@@ -31,6 +32,8 @@ void EnsureLoaderRegistered() {
     static bool done = false;
     if (done) return;
     done = true;
+    RegisterEngineComponents();
+    RegisterRenderSections();
     Resources::RegisterLoader<const Prefab>(
         "prefab", {".json"}, [](const std::string& path, std::string& error) -> std::shared_ptr<const Prefab> {
             auto file = Resources::Resolve(path, {".json"});
@@ -220,8 +223,7 @@ private:
             return -1;
         }
         std::string error;
-        auto nested = std::static_pointer_cast<const Prefab>(
-            Resources::Load(std::type_index(typeid(const Prefab)), path, &error));
+        auto nested = Prefab::TryLoad(path, &error);
         if (!nested) {
             reader_.Problem(place, fmt::format("cannot load prefab \"{}\": {}", path, error));
             return -1;
@@ -410,10 +412,14 @@ std::shared_ptr<const Prefab> Prefab::Parse(const std::string& text, const std::
     return p;
 }
 
-std::shared_ptr<const Prefab> Prefab::Load(std::string_view path) {
+std::shared_ptr<const Prefab> Prefab::TryLoad(std::string_view path, std::string* error) {
     EnsureLoaderRegistered();
+    return std::static_pointer_cast<const Prefab>(Resources::Load(std::type_index(typeid(const Prefab)), path, error));
+}
+
+std::shared_ptr<const Prefab> Prefab::Load(std::string_view path) {
     std::string error;
-    auto p = std::static_pointer_cast<const Prefab>(Resources::Load(std::type_index(typeid(const Prefab)), path, &error));
+    auto p = TryLoad(path, &error);
     if (!p) Log::Error("Prefab::Load: {}", error);
     return p;
 }

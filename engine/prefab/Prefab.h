@@ -62,6 +62,8 @@ public:
     // The prefab at a resource path ("Effect/Tool/Effect_penQiang"), loaded and
     // checked once, then cached. Null when the file is missing or not valid JSON.
     static std::shared_ptr<const Prefab> Load(std::string_view path);
+    // The same without logging a failure: the reason goes to error.
+    static std::shared_ptr<const Prefab> TryLoad(std::string_view path, std::string* error);
     // Parses prefab text without caching. Null when it cannot be used at all.
     static std::shared_ptr<const Prefab> Parse(const std::string& text, const std::string& file,
                                                const std::string& resourcePath);

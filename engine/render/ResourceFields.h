@@ -12,15 +12,9 @@
 
 namespace engine::reflect {
 
+// Loaded by path through the resource cache (see SharedResourceType).
 template <class R>
-struct ResourceType {
-    static constexpr bool declared = true;
-    static void Describe(TypeDesc& d) {
-        d.customTag = "Resource";
-        d.pointee = std::type_index(typeid(R));
-        d.name = std::string("Resource<") + detail::Demangle(typeid(R).name()) + ">";
-    }
-};
+struct ResourceType : SharedResourceType<R> {};
 template <>
 struct CustomType<std::shared_ptr<Mesh>> : ResourceType<Mesh> {};
 template <>

@@ -28,7 +28,6 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
 }
 
 struct Caches {
-    std::unordered_map<std::string, std::string> text;
     std::map<std::type_index, Resources::LoaderInfo> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> typed;
     std::unordered_map<const void*, std::string> paths;
@@ -65,7 +64,6 @@ void Resources::SetContentRoot(std::string dir) {
 }
 
 void Resources::ClearCache() {
-    Cache().text.clear();
     Cache().typed.clear();
     Cache().paths.clear();
 }
@@ -91,13 +89,23 @@ std::optional<std::string> Resources::Resolve(std::string_view path, const std::
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
-    std::string key(path);
-    if (auto it = Cache().text.find(key); it != Cache().text.end()) return it->second;
     auto file = Resolve(path, {".csv", ".txt", ".json"});
     if (!file) return std::nullopt;
-    auto text = ReadFile(*file);
-    if (text) Cache().text.emplace(std::move(key), *text);
-    return text;
+    return ReadFile(*file);
+}
+
+std::shared_ptr<const TextResource> Resources::Text(std::string_view path) {
+    if (!FindLoader(std::type_index(typeid(TextResource))))
+        RegisterLoader<TextResource>("text", {".csv", ".txt", ".json"},
+                                     [](const std::string& p, std::string& error) -> std::shared_ptr<TextResource> {
+                                         auto text = LoadText(p);
+                                         if (!text) {
+                                             error = "no text resource \"" + p + "\"";
+                                             return nullptr;
+                                         }
+                                         return std::make_shared<TextResource>(TextResource{std::move(*text)});
+                                     });
+    return Load<TextResource>(path);
 }
 
 void Resources::RegisterLoader(std::type_index type, LoaderInfo info) {

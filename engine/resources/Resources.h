@@ -15,6 +15,10 @@
 
 namespace engine {
 
+struct TextResource {
+    std::string text;
+};
+
 class Resources {
 public:
     // The content folder (default "content", or $RB_CONTENT_DIR, or --content).
@@ -27,8 +31,10 @@ public:
     static const std::vector<std::string>& GeneratedRoots();
     // File for a resource path: tries the path as given, then with each extension in order.
     static std::optional<std::string> Resolve(std::string_view path, const std::vector<std::string>& extensions);
-    // Text of a text resource (tried as .csv, .txt, .json, or as given); none when missing. Cached.
+    // Text of a text resource (tried as .csv, .txt, .json, or as given), read afresh; none when missing.
     static std::optional<std::string> LoadText(std::string_view path);
+    // The same, read once and cached; null when missing.
+    static std::shared_ptr<const TextResource> Text(std::string_view path);
     // Raw bytes of a file under the content root; none when missing.
     static std::optional<std::string> LoadBytes(std::string_view relativeFile);
     // Bytes of a file that Resolve returned.

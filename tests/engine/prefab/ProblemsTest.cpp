@@ -51,7 +51,7 @@ const Fault kFaults[] = {
     {"resource path leaving the content folder", R"({"components": [{"type": "Assembly", "fields": {"curve": "../secret"}}], "children": [{"name": "Body", "components": [{"type": "Panel"}]}]})",
      "/components/0/fields/curve: cannot load Resource<Curve> \"../secret\": resource path \"../secret\" must be relative and stay inside the content folder"},
     {"unknown node key", R"({"chidlren": [], "children": [{"name": "Body", "components": [{"type": "Panel"}]}]})",
-     "/chidlren: unknown key \"chidlren\" (keys: name, transform, active, layer, components, children, prefab, comment)"},
+     "/chidlren: unknown key \"chidlren\" (keys: name, transform, active, layer, components, children, prefab, comment, mesh, material, materials, collider)"},
     {"layer out of range", R"({"children": [{"name": "Body", "layer": 32, "components": [{"type": "Panel"}]}]})",
      "/children/0/layer: layer 32 is out of range (0..31)"},
     {"child that is not an object", R"({"children": [7, {"name": "Body", "components": [{"type": "Panel"}]}]})",

@@ -60,13 +60,17 @@ TEST_F(ResourcesTest, FailuresAreExplainedAndNotCached) {
     }
 }
 
-TEST_F(ResourcesTest, TextIsCachedUntilTheContentRootChanges) {
+TEST_F(ResourcesTest, CachedTextStaysUntilTheContentRootChangesWhileLoadTextReadsAfresh) {
     std::filesystem::create_directories(dir.Path() / "DataTable");
     std::ofstream(dir.File("DataTable/Tools.csv")) << "id\n1\n";
-    EXPECT_EQ(engine::Resources::LoadText("DataTable/Tools"), "id\n1\n");
+    auto first = engine::Resources::Text("DataTable/Tools");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->text, "id\n1\n");
     std::ofstream(dir.File("DataTable/Tools.csv")) << "id\n2\n";
-    EXPECT_EQ(engine::Resources::LoadText("DataTable/Tools"), "id\n1\n");
-    engine::Resources::SetContentRoot(dir.Path().string());
+    EXPECT_EQ(engine::Resources::Text("DataTable/Tools"), first);
     EXPECT_EQ(engine::Resources::LoadText("DataTable/Tools"), "id\n2\n");
+    engine::Resources::SetContentRoot(dir.Path().string());
+    EXPECT_EQ(engine::Resources::Text("DataTable/Tools")->text, "id\n2\n");
+    EXPECT_EQ(engine::Resources::Text("DataTable/Missing"), nullptr);
     EXPECT_EQ(engine::Resources::LoadText("DataTable/Missing"), std::nullopt);
 }
