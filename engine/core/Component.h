@@ -81,8 +81,8 @@ private:
 void RemapDeclaredReferences(const reflect::RecordDesc& record, void* object, const CloneMap& map);
 
 // Base to derive concrete components from: supplies Clone through the copy
-// constructor, and RemapReferences from the declared fields (an override for
-// undeclared references should call this one too).
+// constructor, and RemapReferences from the declared fields on top of the
+// base's (an override for undeclared references should call this one too).
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
@@ -91,10 +91,10 @@ public:
         return std::make_unique<Derived>(static_cast<const Derived&>(*this));
     }
     void RemapReferences(const CloneMap& map) override {
+        // The base's own remapping first (hand-written ones included); remapping twice is harmless.
+        Base::RemapReferences(map);
         if constexpr (reflect::detail::HasDeclareFields<Derived>)
             RemapDeclaredReferences(reflect::RecordOf<Derived>(), static_cast<Derived*>(this), map);
-        else
-            Base::RemapReferences(map);
     }
 };
 
