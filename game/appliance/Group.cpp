@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ResourceFields.h"
 #include "engine/tween/Tweens.h"
 #include "game/appliance/ApplianceBase.h"
 #include "game/appliance/OnOff.h"
@@ -43,6 +44,32 @@ CommonUI* Overlay() {
     return ui ? ui->commonUI.Get() : nullptr;
 }
 }  // namespace
+
+void Group::BonusRenderer::DeclareFields(engine::reflect::RecordBuilder<BonusRenderer>& b) {
+    b.Field("renderer", &BonusRenderer::renderer)
+        .Field("bonusMaterial", &BonusRenderer::bonusMaterial)
+        .Field("unBonusMaterial", &BonusRenderer::unBonusMaterial);
+}
+
+void Group::DeclareFields(engine::reflect::RecordBuilder<Group>& b) {
+    b.Field("partNodeDicArr", &Group::partNodeDicArr)
+        .Field("partNodeStringDicArr", &Group::partNodeStringDicArr)
+        .Field("applianceBase", &Group::applianceBase)
+        .Field("isUIItem", &Group::isUIItem)
+        .Field("bonusItemArr", &Group::bonusItemArr)
+        .Field("unBonusItemArr", &Group::unBonusItemArr)
+        .Field("bonusRenderer", &Group::bonusRenderer)
+        .Field("changeColorRenderer", &Group::changeColorRenderer)
+        .Field("changeToColor", &Group::changeToColor)
+        .Field("normalColor", &Group::normalColor)
+        .Field("unChangeColorPartType", &Group::unChangeColorPartType)
+        .Field("uiItemDisableItemArr", &Group::uiItemDisableItemArr)
+        .Field("uiItemEnableItemArr", &Group::uiItemEnableItemArr);
+}
+
+void PartNode::DeclareFields(engine::reflect::RecordBuilder<PartNode>& b) {
+    b.Field("onOffList", &PartNode::onOffList).Field("mPart", &PartNode::mPart);
+}
 
 void Group::BonusRenderer::SetRenderer(bool bonus) const {
     if (engine::MeshRenderer* r = renderer.Get()) {

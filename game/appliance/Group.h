@@ -30,6 +30,7 @@ public:
         std::shared_ptr<engine::Material> bonusMaterial;
         std::shared_ptr<engine::Material> unBonusMaterial;
         void SetRenderer(bool isBonus) const;
+        static void DeclareFields(engine::reflect::RecordBuilder<BonusRenderer>& b);
     };
 
     Group() = default;
@@ -84,6 +85,8 @@ public:
     int StageStepIndex() const { return stageStepIndex_; }
 
     void RemapReferences(const engine::CloneMap& map) override;
+    const char* TypeName() const override { return "Group"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<Group>& b);
 
 protected:
     void OnDestroy() override;

@@ -46,6 +46,24 @@ Part::Part(const Part& o)
       isGuide(o.isGuide),
       isStartSuccessBeforeOnOff(o.isStartSuccessBeforeOnOff) {}
 
+void Part::DeclareFields(engine::reflect::RecordBuilder<Part>& b) {
+    b.Base<ItemBase>()
+        .Field("cameraPos", &Part::cameraPos)
+        .Field("cameraEul", &Part::cameraEul)
+        .Field("onCloseCameraPos", &Part::onCloseCameraPos)
+        .Field("onCloseCameraEul", &Part::onCloseCameraEul)
+        .Field("GroupPos", &Part::GroupPos)
+        .Field("GroupEul", &Part::GroupEul)
+        .Field("partType", &Part::partType)
+        .Field("toolId", &Part::toolId)
+        .Field("mGroup", &Part::mGroup)
+        .Field("isChangeGroupTrans", &Part::isChangeGroupTrans)
+        .Field("isChangeCameraTrans", &Part::isChangeCameraTrans)
+        .Field("currPartIconType", &Part::currPartIconType)
+        .Field("isGuide", &Part::isGuide)
+        .Field("isStartSuccessBeforeOnOff", &Part::isStartSuccessBeforeOnOff);
+}
+
 void Part::RemapReferences(const engine::CloneMap& map) { mGroup = map.Remap(mGroup); }
 
 Group* Part::OwnerGroup() const {

@@ -71,22 +71,7 @@ public:
     // The appliance this part belongs to: the authored one, else its node's.
     Group* OwnerGroup() const;
 
-    static void DeclareFields(engine::reflect::RecordBuilder<Part>& b) {
-        b.Base<ItemBase>()
-            .Field("cameraPos", &Part::cameraPos)
-            .Field("cameraEul", &Part::cameraEul)
-            .Field("onCloseCameraPos", &Part::onCloseCameraPos)
-            .Field("onCloseCameraEul", &Part::onCloseCameraEul)
-            .Field("GroupPos", &Part::GroupPos)
-            .Field("GroupEul", &Part::GroupEul)
-            .Field("partType", &Part::partType)
-            .Field("toolId", &Part::toolId)
-            .Field("isChangeGroupTrans", &Part::isChangeGroupTrans)
-            .Field("isChangeCameraTrans", &Part::isChangeCameraTrans)
-            .Field("currPartIconType", &Part::currPartIconType)
-            .Field("isGuide", &Part::isGuide)
-            .Field("isStartSuccessBeforeOnOff", &Part::isStartSuccessBeforeOnOff);
-    }
+    static void DeclareFields(engine::reflect::RecordBuilder<Part>& b);
 
 private:
     void MoveGroupToPose(bool thenStart);

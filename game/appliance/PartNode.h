@@ -44,6 +44,8 @@ struct PartNode {
     void OnResume();
     void OnFinish();
     static void InitOnOffList(const std::vector<engine::Ref<OnOff>>& list);
+
+    static void DeclareFields(engine::reflect::RecordBuilder<PartNode>& b);
 };
 
 struct PartNodeDic {

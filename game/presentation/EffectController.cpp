@@ -37,7 +37,7 @@ const char* EffectController::PathOf(EffectType type) {
 }
 
 void EffectController::Start() {
-    engine::Transform* root = effectRoot ? effectRoot.Get() : transform();
+    engine::Transform* root = effectRoot ? effectRoot->transform() : transform();
     for (int i = 0; i < kEffectCount; ++i) {
         auto type = static_cast<EffectType>(i);
         engine::GameObject* go = ResourcesTool::LoadItem(PathOf(type));

@@ -9,10 +9,8 @@
 #include "engine/reflect/Reflect.h"
 #include "game/flow/MSingleton.h"
 
-namespace engine {
-class GameObject;
-class Transform;
-}  // namespace engine
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 
 namespace game {
 
@@ -36,7 +34,7 @@ public:
     static constexpr float kSuccessShowTime = 5.0f;
     static constexpr float kFinishPartShowTime = 2.0f;
 
-    engine::Ref<engine::Transform> effectRoot;
+    engine::Ref<engine::GameObject> effectRoot;  // parent of the loaded effects; this object without one
     std::map<EffectType, engine::Ref<engine::GameObject>> effectDic;
     engine::Ref<engine::GameObject> successEffect;
 
@@ -48,6 +46,9 @@ public:
     void ShowFinishPartEffect(const engine::Vec3& pos, float scale, const engine::Vec3& eul);
 
     const char* TypeName() const override { return "EffectController"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<EffectController>& b) {
+        b.Field("effectRoot", &EffectController::effectRoot).Field("successEffect", &EffectController::successEffect);
+    }
 
 protected:
     void Start() override;

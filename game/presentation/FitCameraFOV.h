@@ -5,10 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-
-namespace engine {
-class Camera;
-}
+#include "engine/reflect/Reflect.h"
+#include "engine/render/Camera.h"
 
 namespace game {
 
@@ -22,6 +20,9 @@ public:
     static float FovFactor(int screenWidth, int screenHeight);
 
     const char* TypeName() const override { return "FitCameraFOV"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<FitCameraFOV>& b) {
+        b.Field("height", &FitCameraFOV::height).Field("width", &FitCameraFOV::width).Field("cameraArr", &FitCameraFOV::cameraArr);
+    }
 
 protected:
     void Start() override;

@@ -27,6 +27,20 @@ constexpr float kLookAtPause = 0.5f;
 constexpr float kSwingOvershoot = 5.0f;  // degrees past the yaw range while dragging
 }  // namespace
 
+void MainCamera::DeclareFields(engine::reflect::RecordBuilder<MainCamera>& b) {
+    b.Field("mCamera", &MainCamera::mCamera)
+        .Field("frontCamera", &MainCamera::frontCamera)
+        .Field("sceneCameraPos", &MainCamera::sceneCameraPos)
+        .Field("sceneCameraEul", &MainCamera::sceneCameraEul)
+        .Field("minRotOffsetX", &MainCamera::minRotOffsetX)
+        .Field("maxRotOffsetX", &MainCamera::maxRotOffsetX)
+        .Field("minRotOffsetY", &MainCamera::minRotOffsetY)
+        .Field("maxRotOffsetY", &MainCamera::maxRotOffsetY)
+        .Field("sceneViewMoveSpeed", &MainCamera::sceneViewMoveSpeed)
+        .Field("sceneViewMoveXSpeed", &MainCamera::sceneViewMoveXSpeed)
+        .Field("sceneViewMoveYSpeed", &MainCamera::sceneViewMoveYSpeed);
+}
+
 bool MainCamera::IsAtPose(const engine::Transform* t, const Vec3& pos, const Vec3& eul) {
     if (!t) return true;
     return glm::length(t->Position() - pos) <= kPositionTolerance &&

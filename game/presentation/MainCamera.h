@@ -77,6 +77,7 @@ public:
     bool IsSubscribed() const { return subscribed_; }
 
     const char* TypeName() const override { return "MainCamera"; }
+    static void DeclareFields(engine::reflect::RecordBuilder<MainCamera>& b);
 
 protected:
     void Awake() override;

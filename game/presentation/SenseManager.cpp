@@ -22,7 +22,8 @@ void SenseManager::DeclareFields(engine::reflect::RecordBuilder<SenseManager>& b
         .Field("gentleVibrateTimingsArr", &SenseManager::gentleVibrateTimingsArr)
         .Field("gentleVibrateAmlitudeArr", &SenseManager::gentleVibrateAmlitudeArr)
         .Field("repeat", &SenseManager::repeat)
-        .Field("audioClipData", &SenseManager::audioClipData);
+        .Field("audioClipData", &SenseManager::audioClipData)
+        .Field("audioSourceRoot", &SenseManager::audioSourceRoot);
 }
 
 void SenseManager::AudioClipData::DeclareFields(engine::reflect::RecordBuilder<AudioClipData>& b) {

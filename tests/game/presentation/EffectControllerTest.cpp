@@ -6,7 +6,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/prefab/Prefab.h"
 #include "game/flow/ResourcesTool.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/presentation/EffectController.h"
 #include "tests/support/PlayTest.h"
 
@@ -82,6 +85,41 @@ TEST_F(EffectControllerTest, SuccessTwiceStillHidesFiveSecondsAfterTheFirst) {
     fx->Success();
     StepFrames(185);  // just past 5 s after the first call
     EXPECT_FALSE(s->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped effect prefabs: every path loads cleanly, is made of emitters,
+// and the finish-part effect restarts its burst each time it is shown.
+class EffectContentTest : public PlayTest {
+protected:
+    EffectContentTest() {
+        game::RegisterPresentationComponents();
+        game::ResourcesTool::SetModelLoader([](std::string_view path) { return engine::Prefab::Instantiate(path); });
+    }
+    ~EffectContentTest() override { game::ResourcesTool::SetModelLoader(nullptr); }
+};
+
+TEST_F(EffectContentTest, EveryEffectPrefabLoadsWithItsEmitters) {
+    engine::LogCapture log;
+    auto* fx = GetWorld().CreateObject("Effects")->AddComponent<game::EffectController>();
+    StepFrames(1);
+    for (int i = 0; i < game::EffectController::kEffectCount; ++i) {
+        auto type = static_cast<Type>(i);
+        engine::GameObject* e = fx->GetEffect(type);
+        ASSERT_NE(e, nullptr) << game::EffectController::PathOf(type);
+        EXPECT_FALSE(e->GetComponentsInChildren<engine::anim::ParticleSystem>(true).empty())
+            << game::EffectController::PathOf(type);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0);
+
+    engine::GameObject* finish = fx->GetEffect(Type::finishPart);
+    auto* emitter = finish->GetComponentInChildren<engine::anim::ParticleSystem>(true);
+    fx->ShowFinishPartEffect({0, 0, 0}, 1.0f, {0, 0, 0});
+    StepFrames(1);
+    EXPECT_GT(emitter->ParticleCount(), 0);
 }
 
 }  // namespace

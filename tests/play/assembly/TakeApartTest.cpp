@@ -1,4 +1,4 @@
-// Takes the test appliance apart down to four stages of broken parts and puts
+// Takes the test appliance (its prefab) apart down to four stages of broken parts and puts
 // it back together, by taps on the screen, frame by frame.
 #include <gtest/gtest.h>
 
@@ -6,7 +6,14 @@
 #include <set>
 #include <string>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "engine/core/Log.h"
+#include "engine/prefab/ComponentRegistry.h"
+#include "engine/prefab/Prefab.h"
+#include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/CommondCenter.h"
 #include "game/flow/LevelController.h"
 #include "tests/fixtures/appliance/Workbench.h"
@@ -19,48 +26,55 @@ using Steps = std::vector<std::vector<int>>;
 
 namespace {
 
+// The test appliance as authored in its prefab, with its parts and screws by name.
+struct LoadedAppliance {
+    engine::GameObject* root = nullptr;
+    game::Group* group = nullptr;
+    std::map<std::string, TapPart*> parts;
+    std::map<std::string, TapScrew*> screws;
+};
+
+LoadedAppliance LoadTestAppliance(engine::World& world) {
+    game::RegisterApplianceComponents();
+    engine::ComponentRegistry::Register<TapPart>("TapPart");
+    engine::ComponentRegistry::Register<TapScrew>("TapScrew");
+    const std::string file = std::string(RB_SOURCE_DIR) + "/tests/fixtures/appliance/TestAppliance.json";
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto prefab = engine::Prefab::Parse(text.str(), file, "TestAppliance");
+    LoadedAppliance m;
+    EXPECT_TRUE(prefab && prefab->ProblemCount() == 0) << file;
+    if (!prefab) return m;
+    m.root = prefab->Instantiate(world);
+    m.group = m.root->GetComponent<game::Group>();
+    for (TapPart* p : m.root->GetComponentsInChildren<TapPart>()) m.parts[p->Name()] = p;
+    for (TapScrew* s : m.root->GetComponentsInChildren<TapScrew>()) m.screws[s->Name()] = s;
+    return m;
+}
+
 class TakeApartTest : public PlayTest {
 protected:
     TakeApartTest() {
         bench.emplace(GetWorld());
-        model.emplace(GetWorld(), "TestAppliance");
-        auto& m = *model;
-        // body -> A -> B -> {C1, C2, D}; A -> G; body -> F -> E
-        m.AddPart("A", 1, PartType::Part02, {0, 0, -1}, {4, 4, 0.2f});
-        m.AddScrew("A", "S1", {-1.5f, 1.5f, -1.3f});
-        m.AddScrew("A", "S2", {1.5f, -1.5f, -1.3f});
-        m.AddPart("B", 2, PartType::Part03, {0, 0, 0}, {3, 3, 0.2f});
-        m.AddScrew("B", "SB", {0, 1.2f, -0.25f});
-        m.AddPart("C1", 3, PartType::Part06, {-0.8f, 0, 1}, Vec3(0.6f), true);
-        m.AddPart("C2", 4, PartType::Part07, {0.8f, 0, 1}, Vec3(0.6f), true);
-        m.AddPart("D", 5, PartType::Part08, {0, -1, 1}, Vec3(0.6f), true);
-        m.AddPart("G", 6, PartType::Part10, {1.8f, 1.8f, 0.5f}, Vec3(0.3f), true);
-        game::Part* f = m.AddPart("F", 7, PartType::Part04, {0, 3.2f, -1}, {2, 1, 0.2f});
-        m.AddScrew("F", "SF", {0.7f, 3.2f, -1.3f});
-        m.AddPart("E", 8, PartType::Part09, {0, 3.2f, 0}, Vec3(0.5f), true);
-        m.Tree({{0, 2}, {1, 2}, {2, 3}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 1}, {8, 0}});
-        // F is worked from higher up and closed with the camera rolled by -30 degrees.
-        f->cameraPos = Vec3(0, 1, -10);
-        f->onCloseCameraPos = Vec3(0, 1, -10);
-        f->onCloseCameraEul = Vec3(0, 0, -30);
+        model = LoadTestAppliance(GetWorld());
         SetStages({{PartType::Part06, PartType::Part07}, {PartType::Part08}, {PartType::Part09}, {PartType::Part10}});
     }
     ~TakeApartTest() override {
-        model.reset();
         bench.reset();
         game::LevelController::Reset();
     }
 
     game::ItemBase* Item(const std::string& name) {
-        if (model->parts.count(name)) return model->parts[name];
-        return model->screws.at(name);
+        if (model.parts.count(name)) return model.parts[name];
+        return model.screws.at(name);
     }
 
     // Exactly these items listen to touches, each once.
     void ExpectListening(std::set<std::string> names) {
-        for (auto& [n, p] : model->parts)
+        for (auto& [n, p] : model.parts)
             EXPECT_EQ(game::CommondCenter::SubscriptionCount(p), names.count(n) ? 1 : 0) << n;
-        for (auto& [n, s] : model->screws)
+        for (auto& [n, s] : model.screws)
             EXPECT_EQ(game::CommondCenter::SubscriptionCount(s), names.count(n) ? 1 : 0) << n;
     }
 
@@ -79,12 +93,12 @@ protected:
     }
 
     std::optional<Workbench> bench;
-    std::optional<ApplianceBuilder> model;
+    LoadedAppliance model;
 };
 
 TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     engine::LogCapture log;
-    game::Group* g = model->group;
+    game::Group* g = model.group;
     g->Init();
     EXPECT_EQ(g->currStepList, (Steps{{1}, {2}, {3, 4}}));
     g->OnStart();
@@ -139,7 +153,7 @@ TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     EXPECT_EQ(g->currStepList, (Steps{{1}, {6}}));
     ExpectListening({});
     TapItem("S1");
-    EXPECT_EQ(model->screws["S1"]->tapCount, 3);
+    EXPECT_EQ(model.screws["S1"]->tapCount, 3);
     TapAll({"S2", "A", "G"});
     EXPECT_EQ(game::LevelController::currProgress, 4);
     EXPECT_EQ(game::LevelController::GetCurrBrokenPart(), nullptr);
@@ -156,7 +170,7 @@ TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     EXPECT_TRUE(bench->mainCamera->IsAt(bench->mainCamera->successCameraPos, bench->mainCamera->successCameraEul));
     EXPECT_TRUE(log.Contains("QZRLOG : group success : TestAppliance"));
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0);
-    for (const char* n : {"C1", "C2", "D", "E", "G"}) EXPECT_EQ(model->parts[n]->tapCount, 1) << n;
+    for (const char* n : {"C1", "C2", "D", "E", "G"}) EXPECT_EQ(model.parts[n]->tapCount, 1) << n;
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+#include "game/appliance/ApplianceComponents.h"
+
+#include "engine/prefab/ComponentRegistry.h"
+#include "game/appliance/CommondController.h"
+#include "game/appliance/Group.h"
+#include "game/appliance/InputReceiver.h"
+
+namespace game {
+
+void RegisterApplianceComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<Group>("Group");
+    ComponentRegistry::Register<CommondController>("CommondController");
+    ComponentRegistry::Register<Controller>("Controller");
+    ComponentRegistry::Register<InputReceiver>("InputReceiver");
+}
+
+}  // namespace game

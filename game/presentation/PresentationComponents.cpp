@@ -1,0 +1,22 @@
+#include "game/presentation/PresentationComponents.h"
+
+#include "engine/anim/ParticleSystem.h"
+#include "engine/prefab/ComponentRegistry.h"
+#include "game/presentation/EffectController.h"
+#include "game/presentation/FitCameraFOV.h"
+#include "game/presentation/MainCamera.h"
+#include "game/presentation/SenseManager.h"
+
+namespace game {
+
+void RegisterPresentationComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<MainCamera>("MainCamera");
+    ComponentRegistry::Register<FitCameraFOV>("FitCameraFOV");
+    ComponentRegistry::Register<SenseManager>("SenseManager");
+    ComponentRegistry::Register<EffectController>("EffectController");
+    // The effect prefabs are made of emitters; registering again is harmless.
+    ComponentRegistry::Register<engine::anim::ParticleSystem>("ParticleSystem");
+}
+
+}  // namespace game
