@@ -3,7 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
+#include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/GroupModel.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
@@ -19,6 +21,8 @@ void StartScene::Build(engine::World& world) {
         FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
     };
     GroupModel::InstallLevelHooks();
+    RegisterApplianceComponents();
+    RegisterPresentationComponents();
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
