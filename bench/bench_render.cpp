@@ -1,0 +1,116 @@
+// Texture stamping with an upload of the changed rectangle against an upload of
+// the whole texture, and the demo scene's frame time, off-screen on GL ES 3.
+#include <benchmark/benchmark.h>
+
+#include <GLES3/gl3.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/demo/DemoScene.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+// One off-screen context for the whole program.
+SdlApp* Context() {
+    static SdlApp* app = [] {
+        auto* a = new SdlApp;
+        SdlAppOptions o;
+        o.offscreen = true;
+        o.width = 405;
+        o.height = 720;
+        if (!a->Open(o)) {
+            delete a;
+            return static_cast<SdlApp*>(nullptr);
+        }
+        return a;
+    }();
+    return app;
+}
+
+struct StampRig {
+    World world;
+    std::shared_ptr<Texture> tex = std::make_shared<Texture>(1024, 1024, TextureFormat::RGBA32, false);
+    bool ok = false;
+    StampRig() {
+        if (!Context()) return;
+        Context()->SyncScreenSize(world);
+        if (!world.GetSystem<RenderSystem>().EnableGpu()) return;
+        tex->Fill(Color(0.4f, 0.3f, 0.2f));
+        auto m = std::make_shared<Material>("Unlit");
+        m->SetMainTexture(tex);
+        GameObject* go = world.CreateObject("Canvas");
+        go->AddComponent<MeshFilter>(MeshPrimitives::Quad());
+        go->AddComponent<MeshRenderer>(m);
+        world.GetSystem<RenderSystem>().Gpu()->EnsureTexture(*tex);  // first, full upload
+        ok = true;
+    }
+};
+
+// A filled disc, as surface repairs stamp it; marks the touched rectangle.
+void DrawDisc(Texture& t, int cx, int cy, int radius, Color32 colour) {
+    RectInt area = RectInt{cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1}.Intersect({0, 0, t.Width(), t.Height()});
+    Color32* px = t.MutablePixels();
+    for (int y = area.y; y < area.YMax(); ++y)
+        for (int x = area.x; x < area.XMax(); ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) px[static_cast<size_t>(y) * t.Width() + x] = colour;
+    t.MarkDirty(area);
+}
+
+void Stamp(benchmark::State& state, bool wholeTexture) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    int step = 0;
+    long long before = rig.tex->UploadedTexels();
+    for (auto _ : state) {
+        int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
+        ++step;
+        Color32 c{static_cast<uint8_t>(step), 200, 90, 255};
+        DrawDisc(*rig.tex, cx, cy, 30, c);
+        if (wholeTexture) rig.tex->MarkDirty({0, 0, 1024, 1024});
+        rig.tex->Apply(false);
+        glFinish();
+    }
+    state.counters["texelsPerStamp"] =
+        static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_StampDiscUploadDirtyRect(benchmark::State& state) { Stamp(state, false); }
+void BM_StampDiscUploadWholeTexture(benchmark::State& state) { Stamp(state, true); }
+BENCHMARK(BM_StampDiscUploadDirtyRect)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampDiscUploadWholeTexture)->Unit(benchmark::kMicrosecond);
+
+void BM_DemoSceneFrame(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    World world;
+    Context()->SyncScreenSize(world);
+    auto& rs = world.GetSystem<RenderSystem>();
+    if (!rs.EnableGpu()) {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    DemoScene::Build(world);
+    world.Step(1.0f / 60);
+    for (auto _ : state) {
+        world.Step(1.0f / 60);
+        glFinish();  // count the GPU's work, not just the submission
+    }
+    state.counters["drawCalls"] = rs.DrawCallsLastFrame();
+    state.counters["pixels"] = world.screenWidth * world.screenHeight;
+}
+BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace

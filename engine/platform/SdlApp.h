@@ -1,0 +1,73 @@
+#pragma once
+// The desktop platform on SDL2: a portrait window with a GL ES 3 context (or
+// an off-screen one when there is no display), the mouse as the single finger
+// and Escape as the Android back key.
+#include <functional>
+#include <string>
+
+#include "engine/core/Math.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+class World;
+
+struct SdlAppOptions {
+    std::string title = "Repair Bench";
+    int width = 405;
+    int height = 720;
+    bool resizable = true;
+    // Force the off-screen video driver (no display needed); otherwise it is
+    // used only when no display can be opened.
+    bool offscreen = false;
+    bool vsync = true;
+};
+
+// A pointer event in screen pixels, origin bottom-left.
+struct SdlPointer {
+    enum class Phase { Down, Move, Up };
+    Phase phase;
+    Vec2 position;
+};
+
+class SdlApp {
+public:
+    SdlApp() = default;
+    ~SdlApp();
+    SdlApp(const SdlApp&) = delete;
+    SdlApp& operator=(const SdlApp&) = delete;
+
+    // Opens the window and makes its GL ES 3 context current; false (logged) on failure.
+    bool Open(const SdlAppOptions& options);
+    void Close();
+    bool IsOpen() const { return window_ != nullptr; }
+    bool IsOffscreen() const { return offscreen_; }
+
+    // Handles pending events; false once the window was closed.
+    bool PollEvents();
+    void SwapBuffers();
+    int DrawableWidth() const { return drawableW_; }
+    int DrawableHeight() const { return drawableH_; }
+    // Copies the drawable size into the world's screen size.
+    void SyncScreenSize(World& world) const;
+
+    std::function<void(const SdlPointer&)> onPointer;
+    std::function<void()> onBack;
+    bool QuitRequested() const { return quit_; }
+
+private:
+    void UpdateDrawableSize();
+    Vec2 ToScreen(int x, int y) const;
+
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool offscreen_ = false;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    bool sdlStarted_ = false;
+    int drawableW_ = 0, drawableH_ = 0;
+    int windowW_ = 0, windowH_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+
+using namespace engine;
+
+namespace {
+
+// An off-screen GL ES 3 context and a world drawing into it.
+class OffscreenRender : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 240;
+    void SetUp() override {
+        QualitySettings::Reset();
+        RenderSettings::Reset();
+        SdlAppOptions o;
+        o.width = kW;
+        o.height = kH;
+        o.offscreen = true;
+        if (!app.Open(o)) GTEST_SKIP() << "no off-screen GL ES 3 here";
+        world = std::make_unique<World>();
+        app.SyncScreenSize(*world);
+        ASSERT_TRUE(world->GetSystem<RenderSystem>().EnableGpu());
+        GameObject* go = world->CreateObject("Camera");
+        go->transform()->SetPosition({0, 0, -5});
+        cam = go->AddComponent<Camera>();
+        cam->backgroundColor = Color::Black();
+    }
+    void TearDown() override {
+        world.reset();
+        QualitySettings::Reset();
+    }
+    GameObject* Add(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, const Vec3& pos) {
+        GameObject* go = world->CreateObject(name);
+        go->transform()->SetPosition(pos);
+        go->AddComponent<MeshFilter>(std::move(mesh));
+        go->AddComponent<MeshRenderer>(std::move(mat));
+        return go;
+    }
+    static std::shared_ptr<Material> Flat(const Color& c, const char* shader = "Unlit") {
+        auto m = std::make_shared<Material>(shader);
+        m->SetMainColor(c);
+        return m;
+    }
+    Color32 Frame(int x, int y) {
+        world->Step(1.0f / 60);
+        std::vector<Color32> px;
+        int w, h;
+        EXPECT_TRUE(world->GetSystem<RenderSystem>().ReadScreen(px, w, h));
+        pixels = px;
+        return At(x, y);
+    }
+    Color32 At(int x, int y) const { return pixels[static_cast<size_t>(y) * kW + x]; }
+    static bool Near(Color32 a, Color32 b, int tol = 6) {
+        return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+    }
+
+    SdlApp app;
+    std::unique_ptr<World> world;
+    Camera* cam = nullptr;
+    std::vector<Color32> pixels;
+};
+
+}  // namespace
+
+TEST_F(OffscreenRender, RedBoxLandsWhereItsProjectionSays) {
+    Vec3 pos(0.8f, 0.6f, 1.0f);
+    Add("Red", MeshPrimitives::Box(Vec3(0.6f)), Flat(Color::Red()), pos);
+    Vec3 centre = cam->WorldToScreenPoint(pos);
+    Frame(0, 0);
+    EXPECT_TRUE(Near(At(int(centre.x), int(centre.y)), {255, 0, 0, 255}));
+    // Every red pixel lies inside the projection of the box's corners, and the far corner is empty.
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (int i = 0; i < 8; ++i) {
+        Vec3 c = pos + Vec3(i & 1 ? 0.3f : -0.3f, i & 2 ? 0.3f : -0.3f, i & 4 ? 0.3f : -0.3f);
+        Vec3 s = cam->WorldToScreenPoint(c);
+        x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
+    }
+    int red = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (At(x, y).r > 128) {
+                ++red;
+                EXPECT_TRUE(x >= x0 - 1 && x <= x1 + 1 && y >= y0 - 1 && y <= y1 + 1) << x << "," << y;
+            }
+    EXPECT_GT(red, 100);
+    EXPECT_TRUE(Near(At(5, 5), {0, 0, 0, 255}));
+}
+
+TEST_F(OffscreenRender, FrontCameraDrawsLayerNineOverEverything) {
+    cam->cullingMask = ~(1 << 9);
+    GameObject* frontGo = world->CreateObject("Front", cam->transform());
+    auto* front = frontGo->AddComponent<Camera>();
+    front->depth = 1;
+    front->clearFlags = CameraClearFlags::Depth;
+    front->cullingMask = 1 << 9;
+    Add("Wall", MeshPrimitives::Quad(Vec2(20)), Flat(Color::Blue()), {0, 0, 0});
+    GameObject* behind = Add("Behind", MeshPrimitives::Box(Vec3(0.5f)), Flat(Color::Green()), {0, 0, 2});
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {0, 0, 255, 255})) << "hidden behind the wall";
+    behind->SetLayer(9);
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {0, 255, 0, 255})) << "the front camera draws it on top";
+}
+
+TEST_F(OffscreenRender, TransparentBlendsBackToFront) {
+    Add("Back", MeshPrimitives::Quad(Vec2(20)), Flat(Color::Blue()), {0, 0, 3});
+    Add("Far", MeshPrimitives::Quad(Vec2(2)), Flat(Color(0, 1, 0, 0.5f), "Unlit/Transparent"), {0, 0, 1});
+    Add("Near", MeshPrimitives::Quad(Vec2(2)), Flat(Color(1, 0, 0, 0.5f), "Unlit/Transparent"), {0, 0, 0});
+    // Far (green) over blue, then near (red) over that: r = .5, g = .25, b = .25.
+    Color32 c = Frame(kW / 2, kH / 2);
+    EXPECT_TRUE(Near(c, {128, 64, 64, 255}, 8)) << int(c.r) << " " << int(c.g) << " " << int(c.b);
+}
+
+TEST_F(OffscreenRender, UnknownShaderShowsMagenta) {
+    LogCapture log;
+    Add("Odd", MeshPrimitives::Box(), std::make_shared<Material>("No/Such/Shader"), {0, 0, 0});
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {255, 0, 255, 255}));
+    EXPECT_TRUE(log.Contains("No/Such/Shader", LogLevel::Error));
+}
+
+TEST_F(OffscreenRender, CameraIntoRenderTextureAndDirtyUploads) {
+    auto rt = std::make_shared<RenderTexture>(32, 32);
+    GameObject* pg = world->CreateObject("Preview");
+    pg->transform()->SetPosition({0, 0, -5});
+    auto* preview = pg->AddComponent<Camera>();
+    preview->targetTexture = rt;
+    preview->backgroundColor = Color(0, 0, 1);
+    preview->cullingMask = 1 << 3;
+    Add("Seen", MeshPrimitives::Box(), Flat(Color::Red()), {0, 0, 0})->SetLayer(3);
+    // The screen camera shows the picture on a quad.
+    auto shown = std::make_shared<Material>("Unlit");
+    shown->SetMainTexture(rt);
+    Add("Screen", MeshPrimitives::Quad(Vec2(8)), shown, {0, 0, 0});
+    cam->cullingMask = ~(1 << 3);
+    Frame(0, 0);
+    EXPECT_TRUE(Near(rt->GetPixel32(16, 16), {255, 0, 0, 255})) << "read back from the GPU";
+    EXPECT_TRUE(Near(rt->GetPixel32(1, 1), {0, 0, 255, 255}));
+    EXPECT_TRUE(Near(At(kW / 2, kH / 2), {255, 0, 0, 255}));
+
+    // A texture that has been drawn once sends only the changed texels afterwards.
+    auto tex = std::make_shared<Texture>(64, 64);
+    tex->Fill(Color::White());
+    tex->Apply();
+    auto m = std::make_shared<Material>("Unlit");
+    m->SetMainTexture(tex);
+    Add("Stamped", MeshPrimitives::Quad(Vec2(1)), m, {-2, 2, -1});
+    Frame(0, 0);
+    long long before = tex->UploadedTexels();
+    std::vector<Color32> block(3 * 2, Color32{0, 0, 0, 255});
+    tex->SetPixels32(10, 10, 3, 2, block.data());
+    tex->Apply();
+    EXPECT_EQ(tex->UploadedTexels() - before, 6);
+}
+
+TEST_F(OffscreenRender, ShadowsDarkenTheFloorUnlessSwitchedOff) {
+    cam->transform()->SetPosition({0, 6, -0.01f});
+    cam->transform()->LookAt({0, 0, 0});
+    GameObject* lightGo = world->CreateObject("Sun");
+    lightGo->transform()->SetEulerAngles({60, 0, 0});  // down and towards +z
+    lightGo->AddComponent<Light>()->shadowStrength = 1.0f;
+    Add("Floor", MeshPrimitives::Plane(Vec2(10), 1), Flat(Color::White(), "Standard"), {0, 0, 0});
+    Add("Blocker", MeshPrimitives::Box(Vec3(1, 0.2f, 1)), Flat(Color::White(), "Standard"), {0, 2, 0});
+    // The blocker's shadow lands 2 * tan(30°) further along +z, beyond its own image.
+    Vec3 shadowed = cam->WorldToScreenPoint({0, 0, 1.3f});
+    Vec3 lit = cam->WorldToScreenPoint({2, 0, -2});
+    Frame(0, 0);
+    int dark = At(int(shadowed.x), int(shadowed.y)).r;
+    int bright = At(int(lit.x), int(lit.y)).r;
+    EXPECT_LT(dark + 40, bright) << "the blocker's shadow falls on the floor";
+    QualitySettings::shadows = ShadowQuality::Disable;
+    Frame(0, 0);
+    EXPECT_NEAR(At(int(shadowed.x), int(shadowed.y)).r, bright, 12);
+}
