@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
@@ -67,6 +68,22 @@ void DemoController::StampDisc(Texture& t, int cx, int cy, int radius, Color32 c
         }
     t.MarkDirty(area);
     t.Apply(false);
+}
+
+void DemoController::OnEnable() {
+    inputHandler_ = gameObject()->GetWorld()->GetSystem<Input>().AddHandler([this](InputEvent& e) {
+        switch (e.type) {
+            case InputEvent::Type::PointerDown: PointerDown(e.position); break;
+            case InputEvent::Type::PointerMove: PointerMove(e.position); break;
+            case InputEvent::Type::PointerUp: PointerUp(e.position); break;
+            case InputEvent::Type::Back: break;
+        }
+    });
+}
+
+void DemoController::OnDisable() {
+    if (auto* input = gameObject()->GetWorld()->FindSystem<Input>()) input->RemoveHandler(inputHandler_);
+    inputHandler_ = 0;
 }
 
 void DemoController::Update() {

@@ -21,6 +21,11 @@ public:
     std::shared_ptr<Texture> stampBoard;
     float spinSpeed = 30.0f;  // degrees per second
 
+    DemoController() = default;
+    DemoController(const DemoController& o)
+        : ComponentOf<DemoController>(o), mainCamera(o.mainCamera), turntable(o.turntable), stampBoard(o.stampBoard),
+          spinSpeed(o.spinSpeed) {}
+
     // A touch: taps tint what they hit and stamp into the board; drags turn the turntable.
     void PointerDown(const Vec2& screen);
     void PointerMove(const Vec2& screen);
@@ -29,12 +34,16 @@ public:
     static void StampDisc(Texture& t, int cx, int cy, int radius, Color32 colour);
 
 protected:
+    // Listens to the world's Input while enabled.
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
     Vec2 last_{0};
     float dragged_ = 0;
     bool down_ = false;
+    int inputHandler_ = 0;
 };
 
 struct DemoScene {

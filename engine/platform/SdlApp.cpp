@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/render/DriverAllocations.h"
 
 namespace engine {
 
@@ -22,6 +23,7 @@ bool TryVideo(const char* driver) {
 
 bool SdlApp::Open(const SdlAppOptions& o) {
     Close();
+    DriverAllocations ignoreDriver;
     quit_ = false;
     const char* env = std::getenv("SDL_VIDEODRIVER");
     bool ok = false;
@@ -66,11 +68,13 @@ bool SdlApp::Open(const SdlAppOptions& o) {
 }
 
 void SdlApp::Close() {
+    DriverAllocations ignoreDriver;
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // SDL video stays up for the life of the process: unloading the GL driver
+    // mid-run buys nothing and hides its allocations from leak reports.
     sdlStarted_ = false;
 }
 
@@ -124,6 +128,7 @@ bool SdlApp::PollEvents() {
 }
 
 void SdlApp::SwapBuffers() {
+    DriverAllocations ignoreDriver;  // the first swap sets up the driver's presentation
     if (window_) SDL_GL_SwapWindow(window_);
 }
 

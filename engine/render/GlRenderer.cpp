@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DriverAllocations.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -120,6 +121,7 @@ GlRenderer::~GlRenderer() {
 GlRenderer* GlRenderer::Active() { return g_active; }
 
 bool GlRenderer::Init() {
+    DriverAllocations ignoreDriver;
     const GLubyte* version = glGetString(GL_VERSION);
     if (!version) {
         Log::Error("Renderer: no GL context is current");
@@ -282,6 +284,7 @@ void GlRenderer::EnsureMesh(const Mesh& mesh) {
 }
 
 uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
+    DriverAllocations ignoreDriver;  // texture storage and mipmap set-up inside the driver
     Texture::GpuSlot& s = tex.Gpu();
     if (s.context != contextId_) {
         s.id = 0;
@@ -329,6 +332,7 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
 }
 
 void GlRenderer::UploadPending(const Texture& tex, bool updateMipmaps) {
+    DriverAllocations ignoreDriver;
     Texture::GpuSlot& s = tex.Gpu();
     if (!s.created || s.context != contextId_) {
         EnsureTexture(tex);  // a first upload sends everything
@@ -466,8 +470,11 @@ void GlRenderer::DrawMesh(const Mesh& mesh, const Mat4& model, const Material& m
         ++unit;
     }
     glBindVertexArray(mesh.Gpu().vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subs[subMesh].indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<uintptr_t>(subs[subMesh].indexStart) * sizeof(uint32_t)));
+    {
+        DriverAllocations ignoreDriver;  // the driver compiles its draw state on first use
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subs[subMesh].indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(subs[subMesh].indexStart) * sizeof(uint32_t)));
+    }
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     ++drawCalls_;
@@ -566,6 +573,7 @@ void GlRenderer::RenderShadowMap(RenderSystem& rs) {
                                     ? nullptr
                                     : r->sharedMaterials[std::min(i, r->sharedMaterials.size() - 1)].get();
             if (!m || !m->GetShader()->Desc().castsShadows || m->IsTransparent() || !subs[i].indexCount) continue;
+            DriverAllocations ignoreDriver;
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(subs[i].indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(subs[i].indexStart) * sizeof(uint32_t)));
             ++drawCalls_;

@@ -37,7 +37,9 @@ TEST(RepairBenchTest, CommandLineOutcomes) {
     } cases[] = {
         {"--headless --frames 3", 0, "done after 3 frames"},
         {"--headless --frames 61 --frame-time 0.5 --size 100x200 --seed 9", 0, "screen 100x200, frame time 0.5000 s, seed 9"},
-        {"--frames 2", 0, "no renderer exists yet"},
+        {"--frames 2", 0, "window: done after 2 frames"},
+        {"--frames 2 --screenshot " + (data.Path() / "shot.png").string(), 0, "screenshot written to"},
+        {"--frames 1 --screenshot /no/such/folder/shot.png", 1, "PNG '/no/such/folder/shot.png' could not be written"},
         {"--frames=2 --headless", 0, "done after 2 frames"},
         {"--help", 0, "--data-dir DIR"},
         {"--frames -1", 2, "option --frames: '-1' is not a number of frames"},

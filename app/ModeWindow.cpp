@@ -1,0 +1,109 @@
+// The desktop window: GL ES 3 rendering, the mouse as the finger and Escape as
+// the back key. Without a display it draws off-screen, so --frames N
+// --screenshot FILE.png writes a picture anywhere. Until the game sets up a
+// scene of its own, the window shows the engine's demo scene.
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "app/Modes.h"
+#include "engine/core/Log.h"
+#include "engine/demo/DemoScene.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/SdlApp.h"
+#include "engine/render/RenderSystem.h"
+
+namespace app {
+namespace {
+
+bool Screenshot(engine::RenderSystem& rs, const std::string& path) {
+    if (!rs.SaveScreenshot(path)) return false;
+    engine::Log::Info("window: screenshot written to {}", path);
+    return true;
+}
+
+int RunWindow(const Options& o) {
+    engine::SdlApp sdl;
+    engine::SdlAppOptions so;
+    if (o.size) {
+        so.width = o.size->width;
+        so.height = o.size->height;
+    }
+    so.offscreen = o.Has("--offscreen");
+    if (!sdl.Open(so)) return 1;
+    const std::string screenshot = o.Has("--screenshot") ? o.extra.at("--screenshot") : "";
+
+    bool backPressed = false;  // outlives the world whose handler sets it
+    engine::World world;
+    world.random.Seed(o.seed);
+    sdl.SyncScreenSize(world);
+    auto& rs = world.GetSystem<engine::RenderSystem>();
+    if (!rs.EnableGpu()) return 1;
+    auto& input = world.GetSystem<engine::Input>();
+    sdl.onPointer = [&](const engine::SdlPointer& p) {
+        switch (p.phase) {
+            case engine::SdlPointer::Phase::Down: input.QueuePointerDown(p.position); break;
+            case engine::SdlPointer::Phase::Move: input.QueuePointerMove(p.position); break;
+            case engine::SdlPointer::Phase::Up: input.QueuePointerUp(p.position); break;
+        }
+    };
+    sdl.onBack = [&] { input.QueueBack(); };
+
+    RunStartups(world, o);
+    if (rs.Cameras().empty()) {
+        engine::DemoScene::Build(world);
+        // In the demo the back key closes the window, as it would leave an app.
+        input.AddHandler([&](engine::InputEvent& e) {
+            if (e.type == engine::InputEvent::Type::Back) backPressed = true;
+        });
+    }
+    engine::Log::Info("window: {}x{}{}, frame time {}", world.screenWidth, world.screenHeight,
+                      sdl.IsOffscreen() ? " off-screen" : "", o.frames || sdl.IsOffscreen() ? "fixed" : "real");
+
+    // Scripted and off-screen runs step the fixed frame time so they repeat exactly.
+    const bool fixed = o.frames.has_value() || sdl.IsOffscreen();
+    const long offscreenLimit = 600;
+    Uint64 last = SDL_GetPerformanceCounter();
+    long frame = 0;
+    bool shot = false;
+    while (!o.frames || frame < *o.frames) {
+        if (!sdl.PollEvents() || backPressed) break;
+        sdl.SyncScreenSize(world);
+        Uint64 now = SDL_GetPerformanceCounter();
+        float real = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        last = now;
+        world.Step(fixed ? o.frameTime : std::min(real, 0.1f));
+        ++frame;
+        bool lastFrame = (o.frames && frame == *o.frames) || (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit);
+        // Read before the swap: afterwards the back buffer's contents are undefined.
+        if (lastFrame && !screenshot.empty()) {
+            if (!Screenshot(rs, screenshot)) return 1;
+            shot = true;
+        }
+        sdl.SwapBuffers();
+        if (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit) {
+            engine::Log::Info("window: off-screen without --frames stops after {} frames", offscreenLimit);
+            break;
+        }
+    }
+    if (!screenshot.empty() && !shot) {
+        // Closed by the player (or no frames asked for): draw the scene once more for the picture.
+        rs.RenderFrame();
+        if (!Screenshot(rs, screenshot)) return 1;
+    }
+    engine::Log::Info("window: done after {} frames", frame);
+    // The world goes first, while the context is current, so its GPU objects are freed in order.
+    return 0;
+}
+
+const ModeRegistration kWindow{{
+    .name = "window",
+    .priority = 10,
+    .options = {{"--screenshot", "FILE", "write the last frame as a PNG (off-screen when there is no display)"},
+                {"--offscreen", "", "draw off-screen even when a display is there"}},
+    .selects = [](const Options& o) { return !o.headless; },
+    .run = RunWindow,
+}};
+
+}  // namespace
+}  // namespace app
