@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/SdlApp.h"
@@ -177,4 +179,26 @@ TEST_F(OffscreenRender, ShadowsDarkenTheFloorUnlessSwitchedOff) {
     QualitySettings::shadows = ShadowQuality::Disable;
     Frame(0, 0);
     EXPECT_NEAR(At(int(shadowed.x), int(shadowed.y)).r, bright, 12);
+}
+
+TEST_F(OffscreenRender, OverlaysDrawAfterTheCamerasInScreenPixels) {
+    Add("Wall", MeshPrimitives::Quad(Vec2(20)), Flat(Color::Blue()), {0, 0, 0});
+    auto quad = MeshPrimitives::Quad(Vec2(1));
+    auto ui = Flat(Color(1, 1, 1, 0.5f), "UI/Default");
+    auto& rs = world->GetSystem<RenderSystem>();
+    std::vector<int> order;
+    rs.AddOverlay(10, [&](OverlayContext& ctx) {
+        order.push_back(10);
+        Mat4 model = glm::translate(Mat4(1.0f), Vec3(20, 30, 0)) * glm::scale(Mat4(1.0f), Vec3(20, 20, 1));
+        ctx.DrawMesh(*quad, model, *ui, ctx.ScreenProjection());
+    });
+    int early = rs.AddOverlay(-5, [&](OverlayContext&) { order.push_back(-5); });
+    Frame(0, 0);
+    EXPECT_EQ(order, (std::vector<int>{-5, 10}));
+    EXPECT_TRUE(Near(At(20, 30), {128, 128, 255, 255}, 8)) << "half-white over the blue wall";
+    EXPECT_TRUE(Near(At(40, 30), {0, 0, 255, 255}));
+    rs.RemoveOverlay(early);
+    order.clear();
+    Frame(0, 0);
+    EXPECT_EQ(order, (std::vector<int>{10}));
 }
