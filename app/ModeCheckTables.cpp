@@ -1,10 +1,13 @@
 // --check-content DIR: checks every catalogue table under DIR and prints one
 // line per problem as "FILE: PLACE: message"; exit code 1 when there is any.
-// Prefabs and screens join this check when the prefab loader provides them.
+// Every model path the tables name must load as a prefab; problems inside the
+// prefabs so loaded are printed too.
 #include <cstdio>
 
 #include "app/Modes.h"
 #include "engine/core/Log.h"
+#include "engine/prefab/Prefab.h"
+#include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
 #include "game/data/ContentCheck.h"
 
@@ -15,15 +18,23 @@ int RunCheckTables(const Options& o) {
     std::string dir = o.extra.at("--check-content");
     if (dir.empty()) dir = o.contentDir;
     engine::Resources::SetContentRoot(dir);
+    game::ContentCheckOptions options;
+    options.modelExists = [](std::string_view path) {
+        std::string error;
+        return engine::Prefab::TryLoad(path, &error) != nullptr;
+    };
     std::vector<game::TableProblem> problems;
+    engine::ContentProblemCapture prefabProblems;
     {
         // The reader's own warnings repeat the problems; print each once, placed.
         engine::LogCapture quiet;
-        problems = game::CheckTables();
+        problems = game::CheckTables(options);
     }
     for (auto& p : problems) std::printf("%s\n", p.ToString().c_str());
-    std::fprintf(stderr, "check-content %s: %zu problem(s) in the tables\n", dir.c_str(), problems.size());
-    return problems.empty() ? 0 : 1;
+    for (auto& line : prefabProblems.Lines()) std::printf("%s\n", line.c_str());
+    size_t count = problems.size() + prefabProblems.Problems().size();
+    std::fprintf(stderr, "check-content %s: %zu problem(s) in the tables and the models they name\n", dir.c_str(), count);
+    return count == 0 ? 0 : 1;
 }
 
 const ModeRegistration kCheckTables{{

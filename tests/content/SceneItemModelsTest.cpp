@@ -1,0 +1,321 @@
+// The workshop's scene-item models as the tables name them: each loads cleanly,
+// stands inside the room beside its neighbours, and reads from the front.
+// The off-screen renders land in build/<config>/screenshots/environment/.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+// The GL driver keeps allocations in modules it unloads; they are not ours to free.
+#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
+#else
+#define RB_IGNORE_DRIVER_LEAKS
+#endif
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/prefab/Prefab.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/ContentProblems.h"
+#include "engine/resources/Resources.h"
+#include "game/data/ContentCheck.h"
+#include "game/data/DataManager.h"
+
+using namespace engine;
+using game::DataManager;
+
+namespace {
+
+const std::string kContent = std::string(RB_SOURCE_DIR) + "/content";
+const std::string kModelFolder = "Environment/";
+
+// The workshop room in metres: floor at y = 0, back wall at z = -2.8, side
+// walls at x = -2 and x = 2, ceiling at 2.6; the workbench side is open (+Z).
+const Bounds kRoom = Bounds::FromMinMax({-2.0f, 0.0f, -2.8f}, {2.0f, 2.6f, 1.0f});
+// Lies under the furniture, so it may share their floor space.
+constexpr int kRugType = 303;
+
+struct SceneItem {
+    int id;
+    int type;
+    std::string path;
+};
+
+class SceneItemModels : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DataManager::Reset();
+        Resources::SetContentRoot(kContent);
+    }
+    void TearDown() override { DataManager::Reset(); }
+
+    static std::vector<SceneItem> Items() {
+        std::vector<SceneItem> out;
+        for (int id : DataManager::GetKeyList(DataManager::SceneItemDic())) {
+            auto* item = DataManager::GetSceneItem(id);
+            auto* type = DataManager::GetSceneItemType(item->type);
+            if (!type) continue;  // a broken reference is the table check's to report
+            out.push_back({id, item->type, type->folderPath + item->prefabName});
+        }
+        return out;
+    }
+
+    static std::string ShotDir() {
+        std::string dir = std::string(RB_BINARY_DIR) + "/screenshots/environment";
+        std::filesystem::create_directories(dir);
+        return dir;
+    }
+};
+
+bool Intersect(const Bounds& a, const Bounds& b, float margin) {
+    Vec3 d = glm::abs(a.center - b.center);
+    Vec3 reach = a.extents + b.extents - Vec3(margin);
+    return d.x < reach.x && d.y < reach.y && d.z < reach.z;
+}
+
+Bounds WorldBoundsOf(GameObject* root) {
+    auto renderers = root->GetComponentsInChildren<MeshRenderer>();
+    if (renderers.empty()) return {};
+    Bounds b = renderers.front()->WorldBounds();
+    for (auto* r : renderers) b.Encapsulate(r->WorldBounds());
+    return b;
+}
+
+std::string Describe(const Bounds& b) {
+    auto v = [](const Vec3& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")"; };
+    return v(b.Min()) + " .. " + v(b.Max());
+}
+
+// An off-screen GL ES 3 context of the given size, or none (the render tests are skipped).
+struct OffscreenGl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    OffscreenGl(int w, int h) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("items", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+    }
+    ~OffscreenGl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+// A world with a camera and a key light over the camera's shoulder.
+struct Stage {
+    World world;
+    Camera* camera = nullptr;
+    Transform* light = nullptr;
+    Stage(int w, int h) {
+        world.screenWidth = w;
+        world.screenHeight = h;
+        camera = world.CreateObject("Camera")->AddComponent<Camera>();
+        camera->backgroundColor = Color(0.12f, 0.13f, 0.16f, 1);
+        camera->nearClipPlane = 0.05f;
+        camera->fieldOfView = 40.0f;
+        auto* l = world.CreateObject("Light");
+        l->AddComponent<Light>();
+        light = l->transform();
+    }
+    void Look(const Vec3& from, const Vec3& at) {
+        camera->gameObject()->transform()->SetPosition(from);
+        camera->gameObject()->transform()->LookAt(at);
+        light->SetRotation(camera->gameObject()->transform()->Rotation() * math::Euler(25, -30, 0));
+    }
+    // Fraction of pixels that are not the clear colour.
+    float Covered() {
+        auto& rs = world.GetSystem<RenderSystem>();
+        rs.RenderFrame();
+        std::vector<Color32> px;
+        int w = 0, h = 0;
+        if (!rs.ReadScreen(px, w, h) || px.empty()) return 0;
+        Color32 bg = px.front();
+        size_t n = 0;
+        for (auto& p : px) n += (p.r != bg.r || p.g != bg.g || p.b != bg.b);
+        return static_cast<float>(n) / static_cast<float>(px.size());
+    }
+};
+
+GameObject* AddBox(World& world, const char* name, const Vec3& centre, const Vec3& size, const Color& colour) {
+    auto* go = world.CreateObject(name);
+    go->transform()->SetPosition(centre);
+    go->AddComponent<MeshFilter>()->sharedMesh = MeshPrimitives::Box(size);
+    auto m = std::make_shared<Material>("Standard");
+    m->SetMainColor(colour);
+    go->AddComponent<MeshRenderer>()->sharedMaterials = {m};
+    return go;
+}
+
+}  // namespace
+
+// Every model path in the tables must load as a prefab. Models other modules
+// are still building are listed, not failed; a workshop model must be there.
+TEST_F(SceneItemModels, TablesNameOnlyLoadableModels) {
+    game::ContentCheckOptions options;
+    options.modelExists = [](std::string_view path) {
+        std::string error;
+        return Prefab::TryLoad(path, &error) != nullptr;
+    };
+    std::vector<game::TableProblem> problems;
+    {
+        LogCapture quiet;
+        problems = game::CheckTables(options);
+    }
+    std::vector<std::string> pending;
+    for (auto& p : problems) {
+        bool missingModel = p.message.starts_with("no model at \"");
+        bool ours = p.message.starts_with("no model at \"" + kModelFolder);
+        if (missingModel && !ours)
+            pending.push_back(p.ToString());
+        else
+            ADD_FAILURE() << p.ToString();
+    }
+    for (auto& line : pending) std::cout << "[ pending  ] " << line << "\n";
+}
+
+TEST_F(SceneItemModels, LoadWithoutProblemsAndStandInsideTheRoom) {
+    auto items = Items();
+    ASSERT_FALSE(items.empty());
+    World world;
+    for (auto& item : items) {
+        SCOPED_TRACE(item.path);
+        ContentProblemCapture problems;
+        std::string error;
+        auto prefab = Prefab::TryLoad(item.path, &error);
+        ASSERT_NE(prefab, nullptr) << error;
+        EXPECT_EQ(prefab->ProblemCount(), 0) << ::testing::PrintToString(problems.Lines());
+        GameObject* root = prefab->Instantiate(world);
+        ASSERT_NE(root, nullptr);
+        ASSERT_FALSE(root->GetComponentsInChildren<MeshRenderer>().empty()) << "nothing to see";
+        Bounds b = WorldBoundsOf(root);
+        EXPECT_TRUE(kRoom.Contains(b.Min()) && kRoom.Contains(b.Max())) << "outside the room: " << Describe(b);
+        EXPECT_NEAR(root->transform()->LocalScale().x, 1.0f, 1e-6f) << "upgrades grow items back to their own scale";
+    }
+}
+
+// The furnishing of every upgrade level (all tracks at that level) fits
+// together: no two items of different slots take the same space.
+TEST_F(SceneItemModels, ItemsOfEachLevelKeepOutOfEachOther) {
+    int levels = 0;
+    for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) levels = std::max(levels, DataManager::GetMaxUpgradeLevel(t));
+    ASSERT_GT(levels, 0);
+    for (int level = 1; level <= levels; ++level) {
+        World world;
+        struct Placed {
+            std::string path;
+            int type;
+            Bounds bounds;
+        };
+        std::vector<Placed> placed;
+        for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) {
+            auto* upgrade = DataManager::GetUpgrade(std::min(level, DataManager::GetMaxUpgradeLevel(t)), t);
+            if (!upgrade || !upgrade->GetIds()) continue;
+            for (int id : *upgrade->GetIds()) {
+                auto* item = DataManager::GetSceneItem(id);
+                auto* type = item ? DataManager::GetSceneItemType(item->type) : nullptr;
+                if (!type) continue;
+                std::string path = type->folderPath + item->prefabName;
+                GameObject* root = Prefab::Instantiate(path);
+                ASSERT_NE(root, nullptr) << path;
+                placed.push_back({path, item->type, WorldBoundsOf(root)});
+            }
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = i + 1; j < placed.size(); ++j) {
+                auto& a = placed[i];
+                auto& b = placed[j];
+                if (a.type == b.type || a.type == kRugType || b.type == kRugType) continue;
+                EXPECT_FALSE(Intersect(a.bounds, b.bounds, 0.01f))
+                    << "level " << level << ": " << a.path << " " << Describe(a.bounds) << " overlaps " << b.path << " "
+                    << Describe(b.bounds);
+            }
+    }
+}
+
+// Each model drawn alone, seen from its front as the room shows it.
+TEST_F(SceneItemModels, EachReadsFromTheFront) {
+    RB_IGNORE_DRIVER_LEAKS;
+    constexpr int kSize = 480;
+    OffscreenGl gl(kSize, kSize);
+    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    std::string dir = ShotDir();
+    for (auto& item : Items()) {
+        SCOPED_TRACE(item.path);
+        Stage stage(kSize, kSize);
+        ASSERT_TRUE(stage.world.GetSystem<RenderSystem>().EnableGpu());
+        GameObject* root = Prefab::Instantiate(item.path);
+        ASSERT_NE(root, nullptr);
+        Bounds b = WorldBoundsOf(root);
+        Vec3 front = root->transform()->Forward();
+        // A flat item on the floor is seen from above, the rest a little from above.
+        bool flat = b.Size().y < 0.1f;
+        float reach = glm::length(b.Size()) * 1.5f + 0.3f;
+        Vec3 from = flat ? b.center + Vec3(0, reach, reach * 0.6f) : b.center + front * reach + Vec3(0.25f, 0.35f, 0) * reach;
+        stage.Look(from, b.center);
+        float covered = stage.Covered();
+        EXPECT_GT(covered, 0.02f) << "hardly visible from the front";
+        std::string name = std::filesystem::path(item.path).filename().string();
+        EXPECT_TRUE(stage.world.GetSystem<RenderSystem>().SaveScreenshot(dir + "/" + name + ".png"));
+    }
+}
+
+// The whole room at each upgrade level, from the open side where the bench
+// stands: the top level must look different from the first.
+TEST_F(SceneItemModels, RoomAtEachLevel) {
+    RB_IGNORE_DRIVER_LEAKS;
+    constexpr int kW = 720, kH = 1280;
+    OffscreenGl gl(kW, kH);
+    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    std::string dir = ShotDir();
+    int levels = 0;
+    for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) levels = std::max(levels, DataManager::GetMaxUpgradeLevel(t));
+    std::vector<Color32> first, last;
+    for (int level = 1; level <= levels; ++level) {
+        Stage stage(kW, kH);
+        stage.camera->fieldOfView = 70.0f;
+        auto& rs = stage.world.GetSystem<RenderSystem>();
+        ASSERT_TRUE(rs.EnableGpu());
+        Vec3 mn = kRoom.Min(), mx = kRoom.Max();
+        Vec3 mid = (mn + mx) * 0.5f;
+        AddBox(stage.world, "Floor", {mid.x, -0.05f, mid.z}, {mx.x - mn.x, 0.1f, mx.z - mn.z}, Color(0.55f, 0.43f, 0.32f, 1));
+        AddBox(stage.world, "BackWall", {mid.x, mid.y, mn.z - 0.05f}, {mx.x - mn.x, mx.y, 0.1f}, Color(0.79f, 0.76f, 0.71f, 1));
+        AddBox(stage.world, "LeftWall", {mn.x - 0.05f, mid.y, mid.z}, {0.1f, mx.y, mx.z - mn.z}, Color(0.74f, 0.71f, 0.66f, 1));
+        AddBox(stage.world, "RightWall", {mx.x + 0.05f, mid.y, mid.z}, {0.1f, mx.y, mx.z - mn.z}, Color(0.74f, 0.71f, 0.66f, 1));
+        for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) {
+            auto* upgrade = DataManager::GetUpgrade(std::min(level, DataManager::GetMaxUpgradeLevel(t)), t);
+            if (!upgrade || !upgrade->GetIds()) continue;
+            for (int id : *upgrade->GetIds()) {
+                auto* item = DataManager::GetSceneItem(id);
+                auto* type = item ? DataManager::GetSceneItemType(item->type) : nullptr;
+                if (!type) continue;
+                ASSERT_NE(Prefab::Instantiate(type->folderPath + item->prefabName), nullptr);
+            }
+        }
+        stage.Look({0.0f, 1.9f, 3.4f}, {0.0f, 0.8f, -1.6f});
+        rs.RenderFrame();
+        int w = 0, h = 0;
+        ASSERT_TRUE(rs.ReadScreen(level == 1 ? first : last, w, h));
+        EXPECT_TRUE(rs.SaveScreenshot(dir + "/Room_level" + std::to_string(level) + ".png"));
+    }
+    ASSERT_EQ(first.size(), last.size());
+    size_t changed = 0;
+    for (size_t i = 0; i < first.size(); ++i)
+        changed += std::abs(first[i].r - last[i].r) + std::abs(first[i].g - last[i].g) + std::abs(first[i].b - last[i].b) > 30;
+    EXPECT_GT(changed, first.size() / 10) << "the upgrades hardly show from the bench";
+}
