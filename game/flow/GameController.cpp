@@ -14,13 +14,24 @@
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
+#include "game/presentation/MainCamera.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 namespace {
 
-// Start-up steps whose owners have not landed yet; each becomes one call.
-void CameraToSceneViewImmediately() { engine::Log::Info("start-up: main camera not connected; no scene view"); }
-void OpenLoadingScreen() { engine::Log::Info("start-up: screen manager not connected; no loading screen"); }
+void CameraToSceneViewImmediately() {
+    if (MainCamera* cam = MainCamera::InstanceOrNull())
+        cam->ChangeToSceneViewImmediately();
+    else
+        engine::Log::Info("start-up: no main camera; no scene view");
+}
+void OpenLoadingScreen() {
+    if (UIManager* ui = UIManager::InstanceOrNull())
+        ui->OpenUI(UIType::LoadingUI);
+    else
+        engine::Log::Info("start-up: no screen manager; no loading screen");
+}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
+#include "game/ui/ScreenScene.h"
 
 namespace game {
 
@@ -38,6 +39,11 @@ void StartScene::Build(engine::World& world) {
     light->transform()->SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
     auto* lightSet = light->AddComponent<DirectionalLightSet>();
     lightSet->light = light->AddComponent<engine::Light>();
+
+    ScreenScene::BuildCameras(world);
+    ScreenScene::Build(world);
+    ScreenScene::WireServices(world);
+    ScreenScene::InstallGameSceneLoader(world);
 
     world.CreateObject("GameController")->AddComponent<GameController>();
 }

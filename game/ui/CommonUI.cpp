@@ -10,6 +10,7 @@
 #include "game/platform/AdsController.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
+#include "game/ui/UiBuild.h"
 
 namespace game {
 
@@ -23,7 +24,8 @@ void CommonUI::Start() {
         moneyItemTextArr.clear();
         for (auto* img : item->GetComponentsInChildren<engine::ui::Image>(true)) moneyItemImageArr.push_back(img);
         for (auto* txt : item->GetComponentsInChildren<engine::ui::Text>(true)) moneyItemTextArr.push_back(txt);
-        moneyItemOriPos = item->transform()->LocalPosition();
+        engine::Vec2 a = uib::AnchorPos(item);
+        moneyItemOriPos = {a.x, a.y, 0};
     }
     InitFlyMoney();
     if (isShowSceneMask) SetSceneMaskValue(0.0f);
@@ -80,15 +82,15 @@ void CommonUI::ShowMoneyImmediately() {
     UpdateMoneyCount(CurrencyController::GetMoney());
     SetCounterAlpha(1.0f);
     if (engine::GameObject* item = moneyItem.Get()) {
-        tw::Kill(item->transform());
-        item->transform()->SetLocalPosition(moneyItemOriPos);
+        tw::Kill(item);
+        uib::SetAnchorPos(item, {moneyItemOriPos.x, moneyItemOriPos.y});
     }
 }
 
 void CommonUI::HideMoneyItemImmediately() {
     if (engine::GameObject* item = moneyItem.Get()) {
-        tw::Kill(item->transform());
-        item->transform()->SetLocalPosition(moneyItemOriPos + Vec3{0, moneyItemMoveOffset, 0});
+        tw::Kill(item);
+        uib::SetAnchorPos(item, {moneyItemOriPos.x, moneyItemOriPos.y + moneyItemMoveOffset});
     }
 }
 
@@ -97,9 +99,9 @@ void CommonUI::ShowMoney() {
     SetCounterAlpha(1.0f);
     engine::GameObject* item = moneyItem.Get();
     if (!item) return;
-    tw::Kill(item->transform());
-    item->transform()->SetLocalPosition(moneyItemOriPos + Vec3{0, moneyItemMoveOffset, 0});
-    tw::DOLocalMove(item->transform(), moneyItemOriPos, 0.35f).SetEase(Ease::OutBack);
+    tw::Kill(item);
+    uib::SetAnchorPos(item, {moneyItemOriPos.x, moneyItemOriPos.y + moneyItemMoveOffset});
+    uib::DOAnchorPos(item, {moneyItemOriPos.x, moneyItemOriPos.y}, 0.35f).SetEase(Ease::OutBack);
 }
 
 void CommonUI::HideMoney() {

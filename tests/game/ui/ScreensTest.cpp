@@ -1,0 +1,283 @@
+#include "UiFixture.h"
+#include "engine/events/EventCenter.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/tween/Tweens.h"
+#include "game/ui/Dialogs.h"
+#include "game/ui/LoadingUI.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/ScreenScene.h"
+#include "game/ui/SuccessUI_LevelPart.h"
+
+namespace {
+using game::UIType;
+
+// The real canvas with every screen, without a renderer.
+class ScreensTest : public uitest::UiTest {
+protected:
+    void SetUp() override {
+        native->answers = {{"internalIsVideoAdsReady", videoReady}};
+        game::NativeActivity::SetCurrent(native);
+        W().CreateObject(game::Platform::kObjectName)->AddComponent<game::Platform>();
+        W().CreateObject("AdsController")->AddComponent<game::AdsController>();
+        game::ScreenScene::Build(W());
+        manager = game::UIManager::Instance();
+        common = manager->commonUI.Get();
+        app.StepFrames(1);
+    }
+    template <class T>
+    T* Get(UIType t) {
+        return game::GetScreen<T>(t);
+    }
+    bool Top(UIType t) {
+        UIType top;
+        return manager->TopType(top) && top == t;
+    }
+    void Video(bool ready) { native->answers["internalIsVideoAdsReady"] = ready; }
+    bool videoReady = true;
+    std::shared_ptr<rbtest::RecordingNative> native = std::make_shared<rbtest::RecordingNative>();
+};
+
+// A load that reports a fixed progress until activation.
+struct FixedLoad : game::SceneLoadOperation {
+    float progress;
+    bool allowed = false;
+    explicit FixedLoad(float p) : progress(p) {}
+    float Progress() const override { return allowed ? 1.0f : progress; }
+    bool IsDone() const override { return allowed; }
+    void AllowActivation() override { allowed = true; }
+};
+
+TEST_F(ScreensTest, LoadingBarNeverLooksEmptyAndFillsSmoothlyBeforeHomeOpens) {
+    EXPECT_FLOAT_EQ(game::LoadingUI::BarValue(0.0f), 0.1f);
+    EXPECT_FLOAT_EQ(game::LoadingUI::BarValue(0.5f), 0.55f);
+    EXPECT_FLOAT_EQ(game::LoadingUI::BarValue(1.0f), 1.0f);
+    auto load = std::make_shared<FixedLoad>(0.9f);
+    game::LoadingUI::loadGameScene = [load] { return load; };
+    manager->OpenUI(UIType::LoadingUI);
+    auto* loading = Get<game::LoadingUI>(UIType::LoadingUI);
+    EXPECT_FLOAT_EQ(loading->ShownValue(), 0.1f);
+    float last = 0.1f, biggestStep = 0;
+    int frames = 0;
+    while (!Top(UIType::MainUI) && frames < 600) {
+        app.StepFrames(1);
+        ++frames;
+        if (Top(UIType::LoadingUI)) {
+            biggestStep = std::max(biggestStep, loading->ShownValue() - last);
+            last = loading->ShownValue();
+            EXPECT_FALSE(load->allowed && loading->targetValue < 1.0f);
+        }
+    }
+    EXPECT_TRUE(Top(UIType::MainUI));
+    EXPECT_TRUE(load->allowed) << "home opens after the scene activated";
+    EXPECT_FLOAT_EQ(last, 1.0f) << "and after the bar reached full";
+    EXPECT_NEAR(frames / 60.0f, 0.2f + 2.0f, 0.15f);
+    EXPECT_LT(biggestStep, 0.02f) << "no jumps";
+    game::LoadingUI::loadGameScene = nullptr;
+}
+
+TEST_F(ScreensTest, HomeShowsTheLevelAndItsFinishedParts) {
+    SetProgress(2, 2);
+    const int count = game::LevelController::GetCurrLevelPartCount();
+    ASSERT_EQ(count, 4);
+    manager->OpenUI(UIType::MainUI);
+    auto* home = Get<game::MainUI>(UIType::MainUI);
+    EXPECT_EQ(home->levelText->text, "LEVEL 2");
+    EXPECT_EQ(home->currLevelText->text, "2");
+    EXPECT_EQ(home->nextLevelText->text, "3");
+    ASSERT_EQ(home->levelPartArr.size(), 5u);
+    for (int i = 0; i < 5; ++i) {
+        auto* pip = home->levelPartArr[i].Get();
+        EXPECT_EQ(pip->gameObject()->ActiveSelf(), i < count) << i;
+        if (i < count) {
+            EXPECT_EQ(pip->color.g, (i < 2 ? home->levelPartEnableColor : home->levelPartDisableColor).g) << i;
+        }
+    }
+}
+
+TEST_F(ScreensTest, BadgesShowWhatCanBeBought) {
+    auto& s = game::ScreenServices::Get();
+    game::CurrencyController::SetMoney(300);
+    struct Case {
+        std::optional<int> price;
+        std::vector<int> upgrades;
+        bool video, store, upgrade, polls;
+    } cases[] = {
+        {300, {1, 2}, true, true, false, false},   {301, {0}, false, false, true, false},
+        {std::nullopt, {2, 2, 1}, true, false, false, false}, {100, {3, 1}, true, true, true, false},
+        {100, {3}, false, true, false, true},
+    };
+    auto* home = Get<game::MainUI>(UIType::MainUI);
+    for (auto& c : cases) {
+        s.nextStorePrice = [p = c.price] { return p; };
+        s.upgradeStates = [u = c.upgrades] { return u; };
+        Video(c.video);
+        manager->OpenUI(UIType::MainUI);
+        EXPECT_EQ(home->StoreBadgeShown(), c.store);
+        EXPECT_EQ(home->UpgradeBadgeShown(), c.upgrade);
+        EXPECT_EQ(home->IsInvoking("CheckVideoReady"), c.polls);
+        manager->CloseUI();
+        EXPECT_FALSE(home->IsInvoking("CheckVideoReady")) << "no poll outlives its screen";
+    }
+    // A video that becomes ready lights the badge.
+    Video(false);
+    manager->OpenUI(UIType::MainUI);
+    Video(true);
+    Step(1.1f);
+    EXPECT_TRUE(home->UpgradeBadgeShown());
+    EXPECT_FALSE(home->IsInvoking("CheckVideoReady"));
+}
+
+TEST_F(ScreensTest, PlayStartsOneTransitionAndStoreSaysComingSoon) {
+    auto* home = Get<game::MainUI>(UIType::MainUI);
+    manager->OpenUI(UIType::MainUI);
+    Step(0.5f);
+    home->ClickStoreBtn(0);
+    EXPECT_TRUE(home->comingSoonItem->ActiveSelf());
+    EXPECT_FALSE(home->IsStopOption()) << "nothing opened, the screen stays usable";
+    int opened = static_cast<int>(manager->OpenedUI().size());
+    home->ClickStartBtn(0);
+    home->ClickStartBtn(0);
+    home->ClickSettingsBtn(0);
+    Step(0.5f);
+    auto& o = manager->OpenedUI();
+    ASSERT_EQ(static_cast<int>(o.size()), opened + 1);
+    EXPECT_EQ(o.back(), UIType::GameUI);
+}
+
+TEST_F(ScreensTest, RateDialogOpensOnceAfterTheEntryAnimation) {
+    game::LevelController::isOpenRate = true;
+    manager->OpenUI(UIType::MainUI);
+    Step(0.3f);
+    EXPECT_FALSE(Top(UIType::RateUI));
+    Step(0.25f);
+    EXPECT_TRUE(Top(UIType::RateUI));
+    EXPECT_FALSE(game::LevelController::isOpenRate);
+    EXPECT_EQ(Get<game::MainUI>(UIType::MainUI)->uiState, game::UIState::freeze);
+    Step(0.6f);
+    app.Back();  // closes without submitting
+    Step(0.7f);
+    EXPECT_TRUE(Top(UIType::MainUI));
+    EXPECT_FALSE(game::LevelController::isSubmitRate);
+    Step(0.5f);
+    EXPECT_FALSE(Get<game::MainUI>(UIType::MainUI)->IsStopOption());
+}
+
+TEST_F(ScreensTest, SettingsTogglesSaveOnAndOffAndIgnoreBackWhileOpening) {
+    manager->OpenUI(UIType::MainUI);
+    Step(0.5f);
+    manager->OpenUI(UIType::SettingsUI);
+    auto* settings = Get<game::SettingsUI>(UIType::SettingsUI);
+    app.Back();
+    EXPECT_TRUE(Top(UIType::SettingsUI)) << "the back key waits for the window";
+    Step(0.8f);
+    settings->ClickSoundsBtn(0);
+    EXPECT_EQ(engine::SavedSettings::GetInt("SoundData", 0), -1);
+    EXPECT_TRUE(settings->soundsUnselectItem->ActiveSelf());
+    settings->ClickSoundsBtn(0);
+    EXPECT_EQ(engine::SavedSettings::GetInt("SoundData", 0), 1);
+    settings->ClickHapticBtn(0);
+    EXPECT_EQ(engine::SavedSettings::GetInt("HapicData", 0), -1);
+    app.Back();
+    Step(0.5f);
+    EXPECT_TRUE(Top(UIType::MainUI));
+}
+
+TEST_F(ScreensTest, BackOnHomeAsksToQuit) {
+    manager->OpenUI(UIType::MainUI);
+    app.Back();
+    EXPECT_FALSE(Top(UIType::QuitUI)) << "ignored during the entry animation";
+    Step(0.5f);
+    app.Back();
+    EXPECT_TRUE(Top(UIType::QuitUI));
+    Step(0.6f);
+    app.Back();
+    Step(0.6f);
+    EXPECT_TRUE(Top(UIType::MainUI));
+}
+
+class LevelPartScreenTest : public ScreensTest {
+protected:
+    game::SuccessUI_LevelPart* Open(int level, int part) {
+        SetProgress(level, part);
+        manager->OpenUI(UIType::SuccessUI_LevelPart);
+        return Get<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
+    }
+};
+
+TEST_F(LevelPartScreenTest, ATripledRewardIsStoredBeforeTheCoinsFly) {
+    auto* s = Open(1, 1);
+    ASSERT_EQ(s->moneyCount, game::LevelController::GetLevelPartMoney());
+    s->moneyCount = 85;
+    s->ClickCollectBtn(0);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 0) << "input is locked while the items pop in";
+    Step(0.5f);
+    s->ClickAdBtn(0);
+    game::AdsController::FinishRewardVideoAd();
+    engine::EventCenter::Broadcast("OnFinishVideoAd", game::RewardVideoAdType::MoneyX3);
+    EXPECT_EQ(s->moneyCountText->text, "+255");
+    EXPECT_EQ(s->moneyCountTextShadow->text, "+255");
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 255);
+    EXPECT_EQ(common->flyAnimaCount, 1);
+    s->ClickCollectBtn(0);
+    Step(3.0f);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 255);
+    EXPECT_TRUE(Top(UIType::MainUI));
+    EXPECT_EQ(loads, 1) << "the next appliance is on the bench";
+}
+
+TEST_F(LevelPartScreenTest, ALateRewardAfterThePlainCollectPaysNothing) {
+    auto* s = Open(1, 1);
+    s->moneyCount = 40;
+    Step(0.5f);
+    s->ClickAdBtn(0);
+    EXPECT_TRUE(s->IsStopOption());
+    Step(2.6f);  // no reward came: input is back
+    EXPECT_FALSE(s->IsStopOption());
+    s->ClickCollectBtn(0);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 40);
+    engine::EventCenter::Broadcast("OnFinishVideoAd", game::RewardVideoAdType::MoneyX3);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 40);
+    EXPECT_EQ(common->flyAnimaCount, 1) << "no second flight, no second chain";
+    Step(4.0f);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 40);
+    EXPECT_EQ(loads, 1);
+    EXPECT_TRUE(Top(UIType::MainUI));
+}
+
+TEST_F(LevelPartScreenTest, RewardsForOtherPurposesAreIgnored) {
+    auto* s = Open(1, 1);
+    Step(0.5f);
+    engine::EventCenter::Broadcast("OnFinishVideoAd", game::RewardVideoAdType::Bonus);
+    EXPECT_FALSE(s->IsPaid());
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 0);
+}
+
+TEST_F(LevelPartScreenTest, UnlockProgressFillsAndFullProgressShowsTheNewAppliance) {
+    // The microwave is there from the start; appliance 1 comes with level 1's third part.
+    SetProgress(1, 2);
+    game::LevelController::applianceUnlockDataList = {{4, 1, 0}, {1, 1, 2}};
+    const int level = 1, part = 2;
+    auto progress = game::LevelController::GetApplianceProgress(level, part);
+    ASSERT_TRUE(progress);
+    ASSERT_EQ(progress->lastPercent, 50);
+    ASSERT_EQ(progress->currPercent, 100);
+    auto* s = Open(level, part);
+    EXPECT_TRUE(s->isCollectAppliance);
+    EXPECT_TRUE(s->isNewAppliance);
+    EXPECT_EQ(game::LevelController::unlockNewApplianceID, progress->applianceID);
+    EXPECT_EQ(s->percentText->text, std::to_string(progress->lastPercent) + "%");
+    Step(0.9f);
+    int mid = std::stoi(s->percentText->text);
+    EXPECT_GT(mid, progress->lastPercent);
+    EXPECT_LT(mid, 100);
+    Step(1.0f);
+    EXPECT_EQ(s->percentText->text, "100%");
+    s->ClickAdBtn(0);  // no video: nothing
+    EXPECT_FALSE(s->IsPaid());
+    Step(4.0f);  // the plain collect button has arrived
+    s->ClickCollectBtn(0);
+    Step(3.0f);
+    EXPECT_TRUE(Top(UIType::SuccessUI_LevelPart_GetAppliance));
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#pragma once
+// The real start scene headless, with helpers to find and press the screens' buttons.
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/devtools/TestController.h"
+#include "game/flow/GameController.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/StartScene.h"
+#include "game/platform/AdsController.h"
+#include "game/platform/Platform.h"
+#include "game/ui/CurrencyController.h"
+#include "game/ui/ScreenServices.h"
+#include "game/ui/UIManager.h"
+#include "tests/support/PlatformTestKit.h"
+#include "tests/support/PlayTest.h"
+
+namespace looptest {
+
+class LoopTest : public rbtest::PlayTest {
+protected:
+    explicit LoopTest(engine::HeadlessApp::Options o = {}) : rbtest::PlayTest(o) { Clean(); }
+    ~LoopTest() override { Clean(); }
+    static void Clean() {
+        rbtest::PlatformSlate::Reset();
+        game::CurrencyController::Reset();
+        game::ScreenServices::Reset();
+        game::UIManager::ResetInstance();
+    }
+    void Launch() { game::StartScene::Build(GetWorld()); }
+    game::UIManager* Manager() { return game::UIManager::InstanceOrNull(); }
+    bool IsTop(game::UIType t) {
+        game::UIType top;
+        return Manager() && Manager()->TopType(top) && top == t;
+    }
+    bool WaitFor(game::UIType t, int frames = 900) {
+        return RunUntil([&] { return IsTop(t) && !Manager()->TopUI()->IsStopOption(); }, frames);
+    }
+    // Screen point of an object's centre.
+    engine::Vec2 Where(const char* path) {
+        engine::GameObject* go = GetWorld().Find(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (!go) return {0, 0};
+        engine::Vec3 c[4];
+        go->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
+    }
+    void Press(const char* path) {
+        engine::Vec2 p = Where(path);
+        Tap(p.x, p.y);
+    }
+};
+
+}  // namespace looptest
