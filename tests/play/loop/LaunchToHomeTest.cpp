@@ -1,0 +1,75 @@
+// From launch through a level part and its success chain back to the home
+// screen, headless, with taps where a player would tap.
+#include "LoopFixture.h"
+#include "engine/core/Log.h"
+#include "game/ui/MainUI.h"
+#include "game/ui/SuccessUI_LevelPart.h"
+
+namespace {
+using game::LevelController;
+using game::UIType;
+
+class LaunchToHomeTest : public looptest::LoopTest {
+protected:
+    // What the appliance does once its last stage is repaired.
+    void RepairTheLevelPart() {
+        LevelController::FinishGroup();
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart);
+    }
+};
+
+TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
+    engine::LogCapture log;
+    Launch();
+    ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::LoadingUI); }, 60)) << "start-up opens the loading screen";
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 400)) << "the bar fills and the home screen opens";
+    auto* home = game::GetScreen<game::MainUI>(UIType::MainUI);
+    EXPECT_EQ(home->levelText->text, "LEVEL 1");
+    ASSERT_NE(GetWorld().Find("Workshop"), nullptr) << "the workshop room was built behind the bar";
+
+    // The back key asks to quit; staying returns home.
+    Back();
+    ASSERT_TRUE(WaitFor(UIType::QuitUI, 60));
+    Press("Canvas/QuitUI/Window/No");
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 120));
+
+    // Play: the home screen fades and the level part starts.
+    Press("Canvas/MainUI/StartBtnItem/StartBtn");
+    ASSERT_TRUE(RunUntil([&] { return !Manager()->OpenedUI().empty() && Manager()->OpenedUI().back() == UIType::GameUI; }, 120));
+
+    RepairTheLevelPart();
+    auto* success = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
+    const int reward = success->moneyCount;
+    ASSERT_GT(reward, 0);
+    // No video is ready without a native layer: the plain collect button comes after its delay.
+    ASSERT_TRUE(RunUntil([&] { return success->collectBtnItem->transform()->LocalScale().x > 0.99f; }, 400));
+    Press("Canvas/SuccessUI_LevelPart/CollectBtnItem/CollectBtn");
+    EXPECT_EQ(game::CurrencyController::GetMoney(), reward) << "stored before the coins fly";
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 600)) << "the chain ends at home";
+    EXPECT_EQ(home->levelPartArr[0]->color.g, home->levelPartEnableColor.g) << "the first pip is lit";
+    EXPECT_TRUE(log.Contains("load appliance : " + std::to_string(LevelController::GetCurrLevelPart())))
+        << "the next level part's appliance was loaded";
+
+    // A restart keeps the position and the coins.
+    const int part = LevelController::GetCurrLevelPartIndex();
+    EXPECT_EQ(part, 1);
+    LevelController::Reset();
+    game::CurrencyController::Reset();
+    ReopenSettings();
+    EXPECT_EQ(LevelController::GetCurrLevel(), 1);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), reward);
+}
+
+TEST_F(LaunchToHomeTest, SettingsOpenOverHomeAndSaveTheirToggles) {
+    Launch();
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 400));
+    Press("Canvas/MainUI/SettingsBtnItem/SettingsBtn");
+    ASSERT_TRUE(WaitFor(UIType::SettingsUI, 120));
+    Press("Canvas/SettingsUI/Window/HapticBtn");
+    EXPECT_EQ(engine::SavedSettings::GetInt("HapicData", 0), -1);
+    Press("Canvas/SettingsUI/Window/ContinueBtnItem/ContinueBtn");
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 120));
+}
+
+}  // namespace
