@@ -90,16 +90,22 @@ TEST_F(SetUpTest, DisplayCopyShowsNeitherColourNorGuidesAndSwapsItsDisplayObject
     b.group->uiItemEnableItemArr.emplace_back(shown);
     SetApplianceColourFlag(true);
     b.group->normalColor = Color(0, 1, 0, 0);
-    a->isGuide = true;
+    // Level 1's first level part guides Part04.
+    a->partType = PartType::Part04;
+    b.group->Init();
+    EXPECT_TRUE(a->isGuide);
+    a->isGuide = false;
+    body->GetMaterial()->SetMainColor(kAuthored);
     LC::isUIItem = true;
     b.group->Init();
+    EXPECT_FALSE(LC::IsBroken(PartType::Part05)) << "nothing counts as broken while it is set up";
     LC::isUIItem = false;
     EXPECT_EQ(BodyColour(), kAuthored);
     EXPECT_FALSE(b.group->isChangeColor);
     EXPECT_FALSE(b.group->IsChangeColorState());
     EXPECT_FALSE(hidden->ActiveSelf());
     EXPECT_TRUE(shown->ActiveSelf());
-    EXPECT_TRUE(a->isGuide) << "guide flags are left alone on a display copy";
+    EXPECT_FALSE(a->isGuide) << "a display copy shows no guides";
 }
 
 TEST_F(SetUpTest, BonusLookSwapsObjectsAndMaterials) {
