@@ -288,7 +288,7 @@ TEST_F(SceneItemModels, RoomAtEachLevel) {
     std::vector<Color32> first, last;
     for (int level = 1; level <= levels; ++level) {
         Stage stage(kW, kH);
-        stage.camera->fieldOfView = 70.0f;
+        stage.camera->fieldOfView = 76.0f;
         auto& rs = stage.world.GetSystem<RenderSystem>();
         ASSERT_TRUE(rs.EnableGpu());
         Vec3 mn = kRoom.Min(), mx = kRoom.Max();
@@ -307,15 +307,57 @@ TEST_F(SceneItemModels, RoomAtEachLevel) {
                 ASSERT_NE(Prefab::Instantiate(type->folderPath + item->prefabName), nullptr);
             }
         }
-        stage.Look({0.0f, 1.9f, 3.4f}, {0.0f, 0.8f, -1.6f});
+        stage.Look({-0.2f, 2.3f, 3.6f}, {0.1f, 0.6f, -1.4f});
         rs.RenderFrame();
         int w = 0, h = 0;
         ASSERT_TRUE(rs.ReadScreen(level == 1 ? first : last, w, h));
         EXPECT_TRUE(rs.SaveScreenshot(dir + "/Room_level" + std::to_string(level) + ".png"));
+        if (level < levels) continue;
+        // What an upgrade of each slot turns the camera to.
+        for (int typeId : DataManager::GetKeyList(DataManager::SceneItemTypeDic())) {
+            auto* type = DataManager::GetSceneItemType(typeId);
+            stage.camera->gameObject()->transform()->SetPositionAndRotation(type->GetCameraPos(),
+                                                                            math::Euler(type->GetCameraEul()));
+            stage.camera->fieldOfView = 60.0f;
+            rs.RenderFrame();
+            EXPECT_TRUE(rs.SaveScreenshot(dir + "/Slot" + std::to_string(typeId) + ".png"));
+        }
     }
     ASSERT_EQ(first.size(), last.size());
     size_t changed = 0;
     for (size_t i = 0; i < first.size(); ++i)
         changed += std::abs(first[i].r - last[i].r) + std::abs(first[i].g - last[i].g) + std::abs(first[i].b - last[i].b) > 30;
     EXPECT_GT(changed, first.size() / 10) << "the upgrades hardly show from the bench";
+}
+
+// An upgrade turns the camera to the slot's pose and plays the sparkle there:
+// from that pose (the game's portrait view) every item of the slot is in
+// sight, and the sparkle plays on the item.
+TEST_F(SceneItemModels, SlotCameraAndSparkleFindTheirItems) {
+    World world;
+    world.screenWidth = 720;
+    world.screenHeight = 1280;
+    auto* camera = world.CreateObject("Camera")->AddComponent<Camera>();
+    camera->fieldOfView = 60.0f;
+    std::map<int, Bounds> slots;
+    for (auto& item : Items()) {
+        GameObject* root = Prefab::Instantiate(item.path);
+        ASSERT_NE(root, nullptr) << item.path;
+        Bounds b = WorldBoundsOf(root);
+        auto [it, fresh] = slots.emplace(item.type, b);
+        if (!fresh) it->second.Encapsulate(b);
+    }
+    for (auto& [typeId, bounds] : slots) {
+        auto* type = DataManager::GetSceneItemType(typeId);
+        ASSERT_NE(type, nullptr);
+        SCOPED_TRACE(type->folderPath + " " + Describe(bounds));
+        camera->gameObject()->transform()->SetPositionAndRotation(type->GetCameraPos(), math::Euler(type->GetCameraEul()));
+        Vec3 v = camera->WorldToViewportPoint(bounds.center);
+        EXPECT_GT(v.z, 0.0f) << "behind the camera";
+        EXPECT_TRUE(v.x > 0.15f && v.x < 0.85f && v.y > 0.15f && v.y < 0.85f)
+            << "out of sight: viewport (" << v.x << ", " << v.y << ")";
+        Bounds reach = bounds;
+        reach.extents += Vec3(0.5f);
+        EXPECT_TRUE(reach.Contains(type->GetEffectTrans().pos)) << "the sparkle plays away from the item";
+    }
 }
