@@ -209,43 +209,28 @@ TEST_F(SceneItemModels, LoadWithoutProblemsAndStandInsideTheRoom) {
     }
 }
 
-// The furnishing of every upgrade level (all tracks at that level) fits
-// together: no two items of different slots take the same space.
-TEST_F(SceneItemModels, ItemsOfEachLevelKeepOutOfEachOther) {
-    int levels = 0;
-    for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) levels = std::max(levels, DataManager::GetMaxUpgradeLevel(t));
-    ASSERT_GT(levels, 0);
-    for (int level = 1; level <= levels; ++level) {
-        World world;
-        struct Placed {
-            std::string path;
-            int type;
-            Bounds bounds;
-        };
-        std::vector<Placed> placed;
-        for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) {
-            auto* upgrade = DataManager::GetUpgrade(std::min(level, DataManager::GetMaxUpgradeLevel(t)), t);
-            if (!upgrade || !upgrade->GetIds()) continue;
-            for (int id : *upgrade->GetIds()) {
-                auto* item = DataManager::GetSceneItem(id);
-                auto* type = item ? DataManager::GetSceneItemType(item->type) : nullptr;
-                if (!type) continue;
-                std::string path = type->folderPath + item->prefabName;
-                GameObject* root = Prefab::Instantiate(path);
-                ASSERT_NE(root, nullptr) << path;
-                placed.push_back({path, item->type, WorldBoundsOf(root)});
-            }
-        }
-        for (size_t i = 0; i < placed.size(); ++i)
-            for (size_t j = i + 1; j < placed.size(); ++j) {
-                auto& a = placed[i];
-                auto& b = placed[j];
-                if (a.type == b.type || a.type == kRugType || b.type == kRugType) continue;
-                EXPECT_FALSE(Intersect(a.bounds, b.bounds, 0.01f))
-                    << "level " << level << ": " << a.path << " " << Describe(a.bounds) << " overlaps " << b.path << " "
-                    << Describe(b.bounds);
-            }
+// The tracks upgrade independently, so any item may stand beside any item of
+// another slot: no two of them may take the same space.
+TEST_F(SceneItemModels, ItemsOfDifferentSlotsKeepOutOfEachOther) {
+    World world;
+    struct Placed {
+        SceneItem item;
+        Bounds bounds;
+    };
+    std::vector<Placed> placed;
+    for (auto& item : Items()) {
+        GameObject* root = Prefab::Instantiate(item.path);
+        ASSERT_NE(root, nullptr) << item.path;
+        placed.push_back({item, WorldBoundsOf(root)});
     }
+    for (size_t i = 0; i < placed.size(); ++i)
+        for (size_t j = i + 1; j < placed.size(); ++j) {
+            auto& a = placed[i];
+            auto& b = placed[j];
+            if (a.item.type == b.item.type || a.item.type == kRugType || b.item.type == kRugType) continue;
+            EXPECT_FALSE(Intersect(a.bounds, b.bounds, 0.01f)) << a.item.path << " " << Describe(a.bounds) << " overlaps "
+                                                               << b.item.path << " " << Describe(b.bounds);
+        }
 }
 
 // Each model drawn alone, seen from its front as the room shows it.
