@@ -107,6 +107,7 @@ struct OffscreenGl {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         window = SDL_CreateWindow("items", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         if (window) context = SDL_GL_CreateContext(window);
     }
@@ -127,7 +128,7 @@ struct Stage {
         world.screenHeight = h;
         camera = world.CreateObject("Camera")->AddComponent<Camera>();
         camera->backgroundColor = Color(0.12f, 0.13f, 0.16f, 1);
-        camera->nearClipPlane = 0.05f;
+        camera->nearClipPlane = 0.3f;  // as the game's cameras: thin layers stay apart in depth
         camera->fieldOfView = 40.0f;
         auto* l = world.CreateObject("Light");
         l->AddComponent<Light>();
