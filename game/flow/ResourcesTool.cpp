@@ -11,6 +11,7 @@ ResourcesTool::ModelLoader& Loader() {
 }  // namespace
 
 void ResourcesTool::SetModelLoader(ModelLoader loader) { Loader() = std::move(loader); }
+bool ResourcesTool::HasModelLoader() { return static_cast<bool>(Loader()); }
 
 engine::GameObject* ResourcesTool::LoadItem(std::string_view path) {
     if (!Loader()) {

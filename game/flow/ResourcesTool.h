@@ -14,6 +14,7 @@ struct ResourcesTool {
     // Makes the object tree stored at a resource path, at the scene root; none when it fails.
     using ModelLoader = std::function<engine::GameObject*(std::string_view path)>;
     static void SetModelLoader(ModelLoader loader);
+    static bool HasModelLoader();
 
     // Instantiates the model at path at the scene root; none (with an error) when it cannot be loaded.
     static engine::GameObject* LoadItem(std::string_view path);

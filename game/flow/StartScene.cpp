@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/prefab/Prefab.h"
 #include "engine/render/Light.h"
 #include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/GroupModel.h"
@@ -10,6 +11,7 @@
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
+#include "game/flow/ResourcesTool.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
@@ -18,6 +20,9 @@
 namespace game {
 
 void StartScene::Build(engine::World& world) {
+    // Models come from the content's prefabs unless a test put its own loader in.
+    if (!ResourcesTool::HasModelLoader())
+        ResourcesTool::SetModelLoader([](std::string_view path) { return engine::Prefab::Instantiate(path); });
     LevelController::GetHooks().levelComplete = [](int level, int levelPart) {
         FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
     };
