@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/appliance/Part.h"
 
 namespace engine {
@@ -27,6 +30,9 @@ public:
         bool isFinished = false;
         engine::Vec3 screenPos{0};
         engine::Ref<engine::MeshRenderer> renderer;
+        static void DeclareFields(engine::reflect::RecordBuilder<Dust>& b) {
+            b.Field("dustTrans", &Dust::dustTrans).Field("renderer", &Dust::renderer);
+        }
     };
 
     ClearDust() = default;
@@ -65,6 +71,7 @@ public:
             .Field("toolPos", &ClearDust::toolPos)
             .Field("toolEul", &ClearDust::toolEul)
             .Field("toolScale", &ClearDust::toolScale)
+            .Field("dustArr", &ClearDust::dustArr)
             .Field("screenDis", &ClearDust::screenDis)
             .Field("toolMoveMinScreenPos", &ClearDust::toolMoveMinScreenPos)
             .Field("toolMoveMaxScreenPos", &ClearDust::toolMoveMaxScreenPos);

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/core/Random.h"
 #include "game/appliance/Part.h"
 
@@ -61,6 +64,10 @@ public:
 
     static void DeclareFields(engine::reflect::RecordBuilder<Connection>& b) {
         b.Base<Part>()
+            .Field("lineEndArr", &Connection::lineEndArr)
+            .Field("lineHeadArr", &Connection::lineHeadArr)
+            .Field("lineHeadCollider", &Connection::lineHeadCollider)
+            .Field("lineArr", &Connection::lineArr)
             .Field("emptyPos", &Connection::emptyPos)
             .Field("posXOffset", &Connection::posXOffset)
             .Field("lineScaleZ", &Connection::lineScaleZ)

@@ -2,7 +2,10 @@
 // A cap or cover slid off along one direction with a finger: past a threshold
 // it flies away; on closing it is slid back until it reaches home.
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/appliance/Part.h"
 #include "game/mechanics/ApplianceSpace.h"
 
@@ -54,6 +57,8 @@ public:
 
     static void DeclareFields(engine::reflect::RecordBuilder<DragMoveCap>& b) {
         b.Base<Part>()
+            .Field("mCollider", &DragMoveCap::mCollider)
+            .Field("capTrans", &DragMoveCap::capTrans)
             .Field("dragAwayOffset", &DragMoveCap::dragAwayOffset)
             .Field("moveAwayOffset", &DragMoveCap::moveAwayOffset)
             .Field("moveDir", &DragMoveCap::moveDir)

@@ -2,7 +2,10 @@
 // A plate pried off with a tool by holding a finger down; it is carried away
 // by itself and put back by dragging it from the parts shelf onto its place.
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/appliance/Part.h"
 #include "game/mechanics/ApplianceSpace.h"
 
@@ -57,6 +60,7 @@ public:
 
     static void DeclareFields(engine::reflect::RecordBuilder<GussetPlate>& b) {
         b.Base<Part>()
+            .Field("meshCollider", &GussetPlate::meshCollider)
             .Field("toolPos", &GussetPlate::toolPos)
             .Field("toolEuler", &GussetPlate::toolEuler)
             .Field("targetEuler", &GussetPlate::targetEuler)

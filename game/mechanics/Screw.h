@@ -4,7 +4,10 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
 #include "game/appliance/OnOff.h"
 #include "game/mechanics/ApplianceSpace.h"
@@ -67,6 +70,7 @@ public:
 
     static void DeclareFields(engine::reflect::RecordBuilder<Screw>& b) {
         b.Base<OnOff>()
+            .Field("mRenderer", &Screw::mRenderer)
             .Field("targetRotateSpeed", &Screw::targetRotateSpeed)
             .Field("moveTime", &Screw::moveTime)
             .Field("moveOffset", &Screw::moveOffset)

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/tools/ToolBase.h"
 
 namespace engine {
@@ -110,7 +113,9 @@ public:
     void PlayEffect();
     void HideEffect();
 
-    static void DeclareFields(engine::reflect::RecordBuilder<Brush>& b) { b.Base<ToolBase>(); }
+    static void DeclareFields(engine::reflect::RecordBuilder<Brush>& b) {
+        b.Base<ToolBase>().Field("dustEffect", &Brush::dustEffect);
+    }
     const char* TypeName() const override { return "Brush"; }
 };
 

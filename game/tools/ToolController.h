@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/render/ResourceFields.h"
 #include "engine/tween/Tween.h"
@@ -98,7 +101,9 @@ public:
     int GetRandomID_LockedColor() const;
 
     static void DeclareFields(engine::reflect::RecordBuilder<ToolController>& b) {
-        b.Field("paintTextureArr", &ToolController::paintTextureArr)
+        b.Field("toolRoot", &ToolController::toolRoot)
+            .Field("toolSkinRoot", &ToolController::toolSkinRoot)
+            .Field("paintTextureArr", &ToolController::paintTextureArr)
             .Field("polishTexture", &ToolController::polishTexture)
             .Field("skinItemSpriteDataList", &ToolController::skinItemSpriteDataList)
             .Field("redMaterial", &ToolController::redMaterial);

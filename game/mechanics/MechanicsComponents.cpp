@@ -1,0 +1,23 @@
+#include "game/mechanics/MechanicsComponents.h"
+
+#include "engine/prefab/ComponentRegistry.h"
+#include "game/mechanics/ClearDust.h"
+#include "game/mechanics/Connection.h"
+#include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/FixedPart.h"
+#include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/Screw.h"
+
+namespace game {
+
+void RegisterMechanicsComponents() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Register<FixedPart>("FixedPart");
+    ComponentRegistry::Register<Screw>("Screw");
+    ComponentRegistry::Register<DragMoveCap>("DragMoveCap");
+    ComponentRegistry::Register<GussetPlate>("GussetPlate");
+    ComponentRegistry::Register<Connection>("Connection");
+    ComponentRegistry::Register<ClearDust>("ClearDust");
+}
+
+}  // namespace game

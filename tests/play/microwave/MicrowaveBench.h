@@ -1,0 +1,124 @@
+#pragma once
+// The workbench scene around the microwave for play tests: cameras (scene and
+// front layer), light, HUD, touch routing, tools, effects and sense, with the
+// real content loaded through prefabs, and the level progression's current
+// level part on the bench.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/prefab/Prefab.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/appliance/ApplianceComponents.h"
+#include "game/appliance/CommondController.h"
+#include "game/appliance/Group.h"
+#include "game/appliance/GroupModel.h"
+#include "game/appliance/InputReceiver.h"
+#include "game/data/ConstantVar.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/ResourcesTool.h"
+#include "game/mechanics/MechanicsComponents.h"
+#include "game/presentation/EffectController.h"
+#include "game/presentation/MainCamera.h"
+#include "game/presentation/SenseManager.h"
+#include "game/tools/ToolComponents.h"
+#include "game/tools/ToolController.h"
+#include "game/ui/CommonUI.h"
+#include "game/ui/GameUI.h"
+#include "game/ui/UIManager.h"
+
+namespace rbtest {
+
+struct MicrowaveBench {
+    explicit MicrowaveBench(engine::World& world) {
+        game::RegisterApplianceComponents();
+        game::RegisterToolComponents();
+        game::RegisterMechanicsComponents();
+        game::ResourcesTool::SetModelLoader([](std::string_view path) { return engine::Prefab::Instantiate(path); });
+        game::GroupModel::InstallLevelHooks();
+
+        engine::GameObject* cam = world.CreateObject("Main Camera");
+        cam->transform()->SetPositionAndRotation({0, 0.62f, -1.75f}, engine::math::Euler(10, 0, 0));
+        camera = cam->AddComponent<engine::Camera>();
+        camera->isMainCamera = true;
+        camera->nearClipPlane = 0.05f;
+        camera->backgroundColor = {0.33f, 0.36f, 0.42f, 1};
+        camera->cullingMask = ~(1 << game::ConstantVar::Layer::FrontItem);
+        engine::GameObject* frontObject = world.CreateObject("Front Camera", cam->transform());
+        front = frontObject->AddComponent<engine::Camera>();
+        front->nearClipPlane = 0.05f;
+        front->clearFlags = engine::CameraClearFlags::Depth;
+        front->cullingMask = 1 << game::ConstantVar::Layer::FrontItem;
+        front->depth = 1;
+        mainCamera = cam->AddComponent<game::MainCamera>();
+        mainCamera->mCamera = camera;
+        mainCamera->frontCamera = front;
+
+        engine::GameObject* light = world.CreateObject("Directional Light");
+        light->transform()->SetLocalEulerAngles({50, -30, 0});
+        light->AddComponent<engine::Light>();
+
+        engine::GameObject* bench = world.CreateObject("Workbench");
+        bench->transform()->SetPosition({0, -0.04f, 0.1f});
+        bench->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshPrimitives::Box({2.4f, 0.08f, 1.4f});
+        auto top = std::make_shared<engine::Material>("Standard");
+        top->SetMainColor({0.55f, 0.38f, 0.24f, 1});
+        bench->AddComponent<engine::MeshRenderer>(top);
+
+        engine::GameObject* canvas = world.CreateObject("Canvas");
+        hud = world.CreateObject("GameUI", canvas->transform())->AddComponent<game::GameUI>();
+        overlay = world.CreateObject("CommonUI", canvas->transform())->AddComponent<game::CommonUI>();
+        ui = canvas->AddComponent<game::UIManager>();
+        ui->gameUI = hud;
+        ui->commonUI = overlay;
+        receiver = world.CreateObject("InputReceiver", canvas->transform())->AddComponent<game::InputReceiver>();
+        world.CreateObject("CommondController")->AddComponent<game::CommondController>();
+
+        engine::GameObject* fx = world.CreateObject("EffectController");
+        effects = fx->AddComponent<game::EffectController>();
+        sense = world.CreateObject("SenseManager")->AddComponent<game::SenseManager>();
+
+        engine::GameObject* tc = world.CreateObject("ToolController");
+        tc->SetActive(false);
+        tools = tc->AddComponent<game::ToolController>();
+        tools->redMaterial = std::make_shared<engine::Material>("Standard");
+        tools->redMaterial->SetMainColor({0.9f, 0.12f, 0.1f, 1});
+        tc->SetActive(true);
+    }
+    ~MicrowaveBench() {
+        game::ToolController::ResetInstance();
+        game::ResourcesTool::SetModelLoader(nullptr);
+        game::LevelController::Reset();
+    }
+
+    // Loads the current level part's appliance and starts play on it.
+    game::Group* StartLevelPart() {
+        game::LevelController::LoadAppliance(false);
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        group = model ? model->GetGroup() : nullptr;
+        game::LevelController::ActiveAppliance();
+        return group;
+    }
+
+    engine::Vec2 ScreenOf(const engine::Vec3& world) const {
+        engine::Vec3 p = camera->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+
+    engine::Camera* camera = nullptr;
+    engine::Camera* front = nullptr;
+    game::MainCamera* mainCamera = nullptr;
+    game::GameUI* hud = nullptr;
+    game::CommonUI* overlay = nullptr;
+    game::UIManager* ui = nullptr;
+    game::InputReceiver* receiver = nullptr;
+    game::EffectController* effects = nullptr;
+    game::SenseManager* sense = nullptr;
+    game::ToolController* tools = nullptr;
+    game::Group* group = nullptr;
+};
+
+}  // namespace rbtest

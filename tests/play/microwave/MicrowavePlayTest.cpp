@@ -1,0 +1,128 @@
+// Plays the microwave's level parts headless with scripted touches, from the
+// first screw to the success sequence.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/core/Log.h"
+#include "game/appliance/CommondCenter.h"
+#include "game/mechanics/ClearDust.h"
+#include "game/mechanics/Connection.h"
+#include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/Screw.h"
+#include "game/tools/ToolBase.h"
+#include "tests/play/microwave/MicrowaveBench.h"
+#include "tests/support/PlayTest.h"
+
+using namespace rbtest;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+class MicrowavePlayTest : public PlayTest {
+protected:
+    MicrowavePlayTest() { bench.emplace(GetWorld()); }
+    ~MicrowavePlayTest() override { bench.reset(); }
+
+    template <class T>
+    T* PartNamed(const std::string& name) {
+        engine::GameObject* go = bench->group->gameObject()->FindChild(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    bool WaitFor(const std::function<bool()>& done, int frames = 400) { return RunUntil(done, frames); }
+
+    void HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames = 400) {
+        GetInput().QueuePointerDown(at);
+        StepFrames(1);
+        for (int i = 0; i < maxFrames && !done(); ++i) {
+            GetInput().QueuePointerMove(at);
+            StepFrames(1);
+        }
+        GetInput().QueuePointerUp(at);
+        StepFrames(1);
+    }
+    // Unscrews (or screws in) every screw of the casing in turn.
+    void TurnScrews(bool in) {
+        for (const char* name : {"Screws/Screw1", "Screws/Screw2", "Screws/Screw3"}) {
+            auto* s = PartNamed<game::Screw>(name);
+            ASSERT_NE(s, nullptr) << name;
+            ASSERT_TRUE(WaitFor([&] { return s->isStartSuccess && (in ? s->isPart02 : s->isPart01); })) << name;
+            HoldUntil({360, 200}, [&] { return in ? s->IsFinish() : s->IsOpened(); });
+            ASSERT_TRUE(in ? s->IsFinish() : s->IsOpened()) << name;
+        }
+    }
+    Vec3 CapCentre(game::DragMoveCap* cap) const {
+        return cap->transform()->TransformPoint(cap->gameObject()->GetComponent<engine::BoxCollider>()->center);
+    }
+    // Drags a cap by its centre off the appliance, by a world offset.
+    void DragCapOff(game::DragMoveCap* cap, Vec3 by) {
+        const Vec3 c = CapCentre(cap);
+        Drag(bench->ScreenOf(c), bench->ScreenOf(c + by), 20);
+    }
+    // Drags a returning cap by its centre onto its place, a little past it.
+    void DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) {
+        Drag(bench->ScreenOf(CapCentre(cap)), bench->ScreenOf(home) + past, 20);
+    }
+    void Brush(game::ClearDust* dust) {
+        ASSERT_TRUE(WaitFor([&] { return dust->isStartSuccess && dust->currTool; }));
+        StepFrames(25);
+        Vec2 finger(360, 640);
+        GetInput().QueuePointerDown(finger);
+        StepFrames(1);
+        for (auto& d : dust->dustArr) {
+            if (d.isFinished) continue;
+            Vec3 tool = bench->front->WorldToScreenPoint(dust->currTool->transform()->Position());
+            Vec3 patch = bench->camera->WorldToScreenPoint(d.dustTrans->transform()->Position());
+            Vec2 to = finger + Vec2(patch.x - tool.x, patch.y - tool.y);
+            for (int i = 1; i <= 10; ++i) {
+                GetInput().QueuePointerMove(finger + (to - finger) * (i / 10.0f));
+                StepFrames(1);
+            }
+            finger = to;
+            for (int i = 0; i < 200 && !d.isFinished; ++i) {
+                GetInput().QueuePointerMove(finger);
+                StepFrames(1);
+            }
+            ASSERT_TRUE(d.isFinished);
+        }
+        GetInput().QueuePointerUp(finger);
+        StepFrames(1);
+    }
+    void ExpectSuccess() {
+        ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }, 600));
+        ASSERT_TRUE(WaitFor([&] { return !bench->ui->OpenedUI().empty(); }, 600));
+        EXPECT_EQ(bench->ui->OpenedUI().front(), game::UIType::SuccessUI_LevelPart);
+    }
+
+    std::optional<MicrowaveBench> bench;
+};
+
+TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess) {
+    engine::LogCapture log;
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    EXPECT_EQ(game::LevelController::GetCurrLevelPart(), 4001);
+    auto* casing = PartNamed<game::DragMoveCap>("Casing");
+    auto* grille = PartNamed<game::ClearDust>("FanGrille");
+    ASSERT_NE(casing, nullptr);
+    ASSERT_NE(grille, nullptr);
+
+    TurnScrews(false);
+    ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragAway; }));
+    const Vec3 casingHome = CapCentre(casing);
+    DragCapOff(casing, {0.4f, 0, 0});
+    ASSERT_TRUE(WaitFor([&] { return casing->IsOpened(); }));
+    Brush(grille);
+    ASSERT_TRUE(WaitFor([&] { return grille->IsFinish(); }));
+    ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragBack; }));
+    DragCapHome(casing, casingHome, {-15, 0});
+    EXPECT_EQ(casing->currState, game::DragMoveCap::state::good);
+    TurnScrews(true);
+    ExpectSuccess();
+    // Success and finish effects belong to the appliance content, which may not be there yet.
+    for (auto& l : log.Lines(engine::LogLevel::Warning))
+        if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos) ADD_FAILURE() << l;
+}
+
+}  // namespace
