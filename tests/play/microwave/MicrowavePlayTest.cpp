@@ -2,7 +2,12 @@
 // first screw to the success sequence.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
 #include <optional>
+
+#include "engine/render/RenderSystem.h"
 
 #include "engine/core/Log.h"
 #include "game/appliance/CommondCenter.h"
@@ -21,10 +26,47 @@ using engine::Vec3;
 
 namespace {
 
+// A hidden window's GL ES 3 context for the off-screen renderer (SDL_VIDEODRIVER=offscreen).
+struct OffscreenGl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    OffscreenGl(int w, int h) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window = SDL_CreateWindow("microwave", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window) context = SDL_GL_CreateContext(window);
+    }
+    ~OffscreenGl() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 class MicrowavePlayTest : public PlayTest {
 protected:
-    MicrowavePlayTest() { bench.emplace(GetWorld()); }
-    ~MicrowavePlayTest() override { bench.reset(); }
+    MicrowavePlayTest() {
+        bench.emplace(GetWorld());
+        // RB_SCREENSHOT_DIR=folder: the off-screen renderer saves what a player sees at each step.
+        if (const char* dir = std::getenv("RB_SCREENSHOT_DIR"); dir && *dir) {
+            gl_.emplace(GetWorld().screenWidth, GetWorld().screenHeight);
+            if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
+        }
+    }
+    void Shot(const std::string& name) {
+        if (shotDir_.empty()) return;
+        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
+        rs.RenderFrame();
+        rs.SaveScreenshot(shotDir_ + "/" + name + ".png");
+    }
+    std::optional<OffscreenGl> gl_;
+    std::string shotDir_;
+    ~MicrowavePlayTest() override {
+        bench.reset();
+        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
+    }
 
     template <class T>
     T* PartNamed(const std::string& name) {
@@ -108,18 +150,26 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     ASSERT_NE(casing, nullptr);
     ASSERT_NE(grille, nullptr);
 
+    StepFrames(70);
+    Shot("01-screws");
     TurnScrews(false);
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragAway; }));
+    Shot("02-casing");
     const Vec3 casingHome = CapCentre(casing);
     DragCapOff(casing, {0.4f, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return casing->IsOpened(); }));
+    ASSERT_TRUE(WaitFor([&] { return grille->isStartSuccess; }));
+    StepFrames(30);
+    Shot("03-dusty-grille");
     Brush(grille);
+    Shot("04-brushed");
     ASSERT_TRUE(WaitFor([&] { return grille->IsFinish(); }));
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragBack; }));
     DragCapHome(casing, casingHome, {-15, 0});
     EXPECT_EQ(casing->currState, game::DragMoveCap::state::good);
     TurnScrews(true);
     ExpectSuccess();
+    Shot("05-success");
     // Success and finish effects belong to the appliance content, which may not be there yet.
     for (auto& l : log.Lines(engine::LogLevel::Warning))
         if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos) ADD_FAILURE() << l;
