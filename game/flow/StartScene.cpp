@@ -6,7 +6,9 @@
 #include "engine/render/Light.h"
 #include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/GroupModel.h"
+#include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/tools/ToolComponents.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
@@ -29,6 +31,8 @@ void StartScene::Build(engine::World& world) {
     GroupModel::InstallLevelHooks();
     RegisterApplianceComponents();
     RegisterPresentationComponents();
+    RegisterToolComponents();
+    RegisterMechanicsComponents();
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);

@@ -10,7 +10,6 @@
 #include "game/presentation/SenseManager.h"
 #include "game/tools/ToolAnimator.h"
 #include "game/tools/ToolController.h"
-#include "game/tools/ToolPuff.h"
 
 namespace game {
 
@@ -20,6 +19,13 @@ using Effect = EffectController::EffectType;
 namespace tw = engine::tween;
 
 namespace {
+
+// Looping on: emits on; off: the running cycle plays out and the emitter dies down.
+void SetLooping(engine::anim::ParticleSystem* ps, bool on) {
+    if (!ps) return;
+    ps->looping = on;
+    if (on && !ps->IsPlaying()) ps->Play();
+}
 
 GameObject* Borrow(Effect type) {
     EffectController* ec = EffectController::InstanceOrNull();
@@ -63,9 +69,12 @@ void Polisher::Init() {
     SetUpEffect(effect.Get(), transform(), Vec3(0, 0, -kEffectBack));
     isPlayEffect = false;
     effectPs = nullptr;
-    if (GameObject* e = effect.Get())
+    // The emitter on the effect's first child, else the effect's own.
+    if (GameObject* e = effect.Get()) {
         if (engine::Transform* first = e->transform()->GetChild(0))
-            effectPs = first->gameObject()->GetComponent<ToolPuff>();
+            effectPs = first->gameObject()->GetComponent<engine::anim::ParticleSystem>();
+        if (!effectPs) effectPs = e->GetComponent<engine::anim::ParticleSystem>();
+    }
 }
 
 void Polisher::DoAction() {
@@ -105,13 +114,13 @@ void Polisher::PlayEffect() {
     if (isPlayEffect) return;
     isPlayEffect = true;
     Restart(effect.Get());
-    if (ToolPuff* ps = effectPs.Get()) ps->SetLooping(true);
+    SetLooping(effectPs.Get(), true);
 }
 
 void Polisher::StopEffect() {
     if (!isPlayEffect) return;
     isPlayEffect = false;
-    if (ToolPuff* ps = effectPs.Get()) ps->SetLooping(false);
+    SetLooping(effectPs.Get(), false);
 }
 
 // ---- SprayGun
@@ -132,7 +141,7 @@ void SprayGun::Init() {
     SetUpEffect(effect.Get(), transform(), Vec3(0));
     psArr.clear();
     if (GameObject* e = effect.Get())
-        for (ToolPuff* p : e->GetComponentsInChildren<ToolPuff>(true)) psArr.emplace_back(p);
+        for (engine::anim::ParticleSystem* p : e->GetComponentsInChildren<engine::anim::ParticleSystem>(true)) psArr.emplace_back(p);
     isPlayHitEffect = false;
 }
 
@@ -142,7 +151,7 @@ void SprayGun::SetColor(int index) {
     engine::Color c = tc->GetPaintColor(index);
     if (mat) mat->SetMainColor(c);
     for (auto& p : psArr)
-        if (ToolPuff* ps = p.Get()) ps->SetStartColor(c);
+        if (engine::anim::ParticleSystem* ps = p.Get()) ps->startColor = c;
 }
 
 void SprayGun::PlayEffect() {
@@ -151,7 +160,7 @@ void SprayGun::PlayEffect() {
     isPlayHitEffect = true;
     Restart(effect.Get());
     for (auto& p : psArr)
-        if (ToolPuff* ps = p.Get()) ps->SetLooping(true);
+        SetLooping(p.Get(), true);
     if (SenseManager* s = Sense()) {
         s->PlayLoopSound(SenseManager::SoundType::Painting);
         s->VibrateRepeat();
@@ -163,7 +172,7 @@ void SprayGun::StopEffect() {
     isActive = false;
     isPlayHitEffect = false;
     for (auto& p : psArr)
-        if (ToolPuff* ps = p.Get()) ps->SetLooping(false);
+        SetLooping(p.Get(), false);
     if (SenseManager* s = Sense()) {
         s->StopLoopSound();
         s->StopVibrate();
@@ -173,21 +182,21 @@ void SprayGun::StopEffect() {
 void SprayGun::PlayHitEffect() {
     if (isPlayHitEffect || psArr.empty()) return;
     isPlayHitEffect = true;
-    if (ToolPuff* hit = psArr.back().Get()) {
+    if (engine::anim::ParticleSystem* hit = psArr.back().Get()) {
         Restart(hit->gameObject());
-        hit->SetLooping(true);
+        SetLooping(hit, true);
     }
 }
 
 void SprayGun::StopHitEffect() {
     if (!isPlayHitEffect || psArr.empty()) return;
     isPlayHitEffect = false;
-    if (ToolPuff* hit = psArr.back().Get()) hit->SetLooping(false);
+    SetLooping(psArr.back().Get(), false);
 }
 
 void SprayGun::SetPsPos(const Vec3& pos) {
     if (psArr.empty()) return;
-    if (ToolPuff* hit = psArr.back().Get()) hit->transform()->SetPosition(pos);
+    if (engine::anim::ParticleSystem* hit = psArr.back().Get()) hit->transform()->SetPosition(pos);
 }
 
 // ---- RustRemover

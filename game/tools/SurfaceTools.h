@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
@@ -21,7 +22,6 @@ class Transform;
 namespace game {
 
 class ToolAnimator;
-class ToolPuff;
 
 class Polisher : public engine::ComponentOf<Polisher, ToolBase> {
 public:
@@ -36,7 +36,7 @@ public:
     bool isDoAction = false;
     engine::Ref<engine::GameObject> effect;
     bool isPlayEffect = false;
-    engine::Ref<ToolPuff> effectPs;
+    engine::Ref<engine::anim::ParticleSystem> effectPs;
 
     Polisher() = default;
     Polisher(const Polisher& o);
@@ -63,7 +63,7 @@ public:
     std::string tankName = "Tank";  // child of the worn skin whose material is the paint tank
     engine::Material* mat = nullptr;
     bool isActive = false;
-    std::vector<engine::Ref<ToolPuff>> psArr;
+    std::vector<engine::Ref<engine::anim::ParticleSystem>> psArr;
     engine::Ref<engine::GameObject> effect;
     bool isPlayHitEffect = false;
 

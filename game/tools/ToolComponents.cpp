@@ -5,7 +5,6 @@
 #include "game/tools/SurfaceTools.h"
 #include "game/tools/ToolAnimator.h"
 #include "game/tools/ToolController.h"
-#include "game/tools/ToolPuff.h"
 
 namespace game {
 
@@ -20,7 +19,6 @@ void RegisterToolComponents() {
     ComponentRegistry::Register<Polisher>("Polisher");
     ComponentRegistry::Register<SprayGun>("SprayGun");
     ComponentRegistry::Register<ToolAnimator>("ToolAnimator");
-    ComponentRegistry::Register<ToolPuff>("ToolPuff");
 }
 
 }  // namespace game

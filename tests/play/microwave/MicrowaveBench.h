@@ -23,6 +23,7 @@
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
+#include "game/presentation/PresentationComponents.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/ToolComponents.h"
 #include "game/tools/ToolController.h"
@@ -35,6 +36,7 @@ namespace rbtest {
 struct MicrowaveBench {
     explicit MicrowaveBench(engine::World& world) {
         game::RegisterApplianceComponents();
+        game::RegisterPresentationComponents();
         game::RegisterToolComponents();
         game::RegisterMechanicsComponents();
         game::ResourcesTool::SetModelLoader([](std::string_view path) { return engine::Prefab::Instantiate(path); });
