@@ -56,8 +56,13 @@ std::vector<ContentProblem> ContentCheck::Run(const std::string& dir) {
             if (!reported) ContentProblems::Report(file, "/", error);
         }
     }
+    // Grouped by file; nested prefabs report while their includer is being read.
+    std::vector<ContentProblem> out = capture.Problems();
+    std::stable_sort(out.begin(), out.end(), [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });
+    capture.Clear();
     for (auto& [name, check] : Checks()) check();
-    return capture.Problems();
+    out.insert(out.end(), capture.Problems().begin(), capture.Problems().end());
+    return out;
 }
 
 }  // namespace engine

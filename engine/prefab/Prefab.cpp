@@ -65,6 +65,14 @@ std::string LineColumn(const std::string& text, size_t byte) {
     return fmt::format("line {}, column {}", line, col);
 }
 
+// "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the part after ": "
+std::string JsonMessage(const std::string& what) {
+    size_t colon = what.find(": ");
+    if (colon != std::string::npos) return what.substr(colon + 2);
+    size_t bracket = what.find("] ");
+    return bracket == std::string::npos ? what : what.substr(bracket + 2);
+}
+
 const char* const kNodeKeys[] = {"name", "transform", "active", "layer", "components", "children", "prefab", "comment"};
 }  // namespace
 
@@ -396,11 +404,14 @@ std::shared_ptr<const Prefab> Prefab::Parse(const std::string& text, const std::
     try {
         root = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..." -> the part after ": "
-        size_t colon = what.find(": ");
-        ContentProblems::Report(file, LineColumn(text, e.byte),
-                                "malformed JSON: " + (colon == std::string::npos ? what : what.substr(colon + 2)));
+        ContentProblems::Report(file, LineColumn(text, e.byte), "malformed JSON: " + JsonMessage(e.what()));
+        return nullptr;
+    } catch (const Json::exception& e) {
+        // Numbers too large for any type, and the like: placed at the offending text when it can be found.
+        std::string what = JsonMessage(e.what());
+        size_t q1 = what.find('\''), q2 = what.rfind('\'');
+        size_t at = q1 != std::string::npos && q2 > q1 ? text.find(what.substr(q1 + 1, q2 - q1 - 1)) : std::string::npos;
+        ContentProblems::Report(file, at == std::string::npos ? "/" : LineColumn(text, at + 1), "malformed JSON: " + what);
         return nullptr;
     }
     auto p = std::make_shared<Prefab>();

@@ -9,6 +9,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/prefab/PrefabSections.h"
+#include "engine/prefab/Turntable.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshFile.h"
@@ -361,7 +362,7 @@ void RegisterRenderLoaders() {
             Json j;
             try {
                 j = Json::parse(text ? *text : std::string());
-            } catch (const Json::parse_error& e) {
+            } catch (const Json::exception& e) {
                 error = fmt::format("{} is not valid JSON: {}", *file, e.what());
                 return nullptr;
             }
@@ -393,6 +394,7 @@ void RegisterEngineComponents() {
     ComponentRegistry::Register<BoxCollider>("BoxCollider");
     ComponentRegistry::Register<SphereCollider>("SphereCollider");
     ComponentRegistry::Register<MeshCollider>("MeshCollider");
+    ComponentRegistry::Register<Turntable>("Turntable");
 }
 
 }  // namespace engine

@@ -102,6 +102,11 @@ TEST_F(Problems, MalformedJsonNamesLineAndColumnAndYieldsNoPrefab) {
     EXPECT_EQ(capture.Problems()[0].file, "bad.json");
     EXPECT_EQ(capture.Problems()[0].place, "line 3, column 16");
     EXPECT_EQ(capture.Problems()[0].message.rfind("malformed JSON: ", 0), 0u) << capture.Problems()[0].message;
+    // A number too large for any type is malformed too, not a crash.
+    capture.Clear();
+    EXPECT_EQ(engine::Prefab::Parse("{\"transform\": {\"scale\": 1e392}}", "big.json", "big"), nullptr);
+    ASSERT_EQ(capture.Problems().size(), 1u);
+    EXPECT_EQ(capture.Lines()[0], "big.json: line 1, column 24: malformed JSON: number overflow parsing '1e392'");
 }
 
 TEST_F(Problems, APrefabThatIncludesItselfIsRefusedAtTheClosingReference) {
