@@ -106,7 +106,7 @@ TEST_F(Problems, MalformedJsonNamesLineAndColumnAndYieldsNoPrefab) {
     capture.Clear();
     EXPECT_EQ(engine::Prefab::Parse("{\"transform\": {\"scale\": 1e392}}", "big.json", "big"), nullptr);
     ASSERT_EQ(capture.Problems().size(), 1u);
-    EXPECT_EQ(capture.Lines()[0], "big.json: line 1, column 24: malformed JSON: number overflow parsing '1e392'");
+    EXPECT_EQ(capture.Lines()[0], "big.json: line 1, column 25: malformed JSON: number overflow parsing '1e392'");
 }
 
 TEST_F(Problems, APrefabThatIncludesItselfIsRefusedAtTheClosingReference) {
