@@ -1,24 +1,19 @@
-// Wires content loading to the game: component types by name for prefabs,
-// and the game's model loader onto prefab instantiation.
+// Registers every component type that content may name, so the modes that
+// only read content (--check-content, --dump) know the game's components too.
 #include "app/ContentTypes.h"
 
-#include "app/Modes.h"
-#include "engine/prefab/Prefab.h"
 #include "engine/prefab/RenderSections.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/appliance/ApplianceComponents.h"
+#include "game/presentation/PresentationComponents.h"
 
 namespace app {
 
 void RegisterContentTypes() {
     engine::RegisterEngineComponents();
     engine::RegisterRenderSections();
-    // Game modules add their component registration calls here.
-    game::ResourcesTool::SetModelLoader(
-        [](std::string_view path) -> engine::GameObject* { return engine::Prefab::Instantiate(path); });
+    // Each game module that authors components in prefabs adds its registration here.
+    game::RegisterApplianceComponents();
+    game::RegisterPresentationComponents();
 }
-
-namespace {
-const StartupRegistration kContentTypes{[](engine::World&, const Options&) { RegisterContentTypes(); }};
-}  // namespace
 
 }  // namespace app
