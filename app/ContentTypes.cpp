@@ -4,7 +4,9 @@
 
 #include "engine/prefab/RenderSections.h"
 #include "game/appliance/ApplianceComponents.h"
+#include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/tools/ToolComponents.h"
 
 namespace app {
 
@@ -14,6 +16,8 @@ void RegisterContentTypes() {
     // Each game module that authors components in prefabs adds its registration here.
     game::RegisterApplianceComponents();
     game::RegisterPresentationComponents();
+    game::RegisterToolComponents();
+    game::RegisterMechanicsComponents();
 }
 
 }  // namespace app

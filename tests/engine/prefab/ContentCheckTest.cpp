@@ -112,15 +112,6 @@ TEST_F(ContentCheckTest, TheCommandLineChecksContentAndDumpsPrefabs) {
 
 TEST(ContentCheckOnContent, TheShippedContentHasNoProblems) {
     Outcome r = RepairBench("--check-content " + std::string(RB_SOURCE_DIR) + "/content");
-    // Models named by the tables are authored by their own modules as they land;
-    // until then a missing model is the one problem tolerated here.
-    std::istringstream lines(r.out);
-    std::string line;
-    std::vector<std::string> missingModels;
-    while (std::getline(lines, line)) {
-        if (line.find(": no model at \"") != std::string::npos) missingModels.push_back(line);
-        else ADD_FAILURE() << line;
-    }
-    RecordProperty("missingModels", static_cast<int>(missingModels.size()));
-    EXPECT_EQ(r.code, missingModels.empty() ? 0 : 1);
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, "");
 }
