@@ -1,6 +1,7 @@
 #pragma once
 // Base of every screen: its state, an input lock and the handling of a
 // rewarded-video button (wait until a video is ready, lock input while one plays).
+#include "engine/reflect/Reflect.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
@@ -11,6 +12,7 @@ namespace game {
 
 class BaseUI : public engine::Component {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<BaseUI>& f);
     static constexpr float kCheckVideoInterval = 1.0f;
     static constexpr float kCheckVideoAfterClick = 3.0f;
     static constexpr float kSkipVideoDelay = 2.5f;

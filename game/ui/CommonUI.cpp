@@ -10,7 +10,7 @@
 #include "game/platform/AdsController.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
-#include "game/ui/UiBuild.h"
+#include "game/ui/ScreenTweens.h"
 
 namespace game {
 

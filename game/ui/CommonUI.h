@@ -6,6 +6,7 @@
 // A transition asked for while another runs waits and runs after it, and a
 // coin flight beyond the three that can run at once lands at once: in both
 // cases the caller's callbacks still run.
+#include "engine/reflect/Reflect.h"
 #include <deque>
 #include <functional>
 #include <vector>
@@ -27,6 +28,7 @@ public:
     static constexpr float kFadeTime = 0.35f;
     static constexpr float kWipeHalfTime = 1.4f;
     static constexpr int kMaxFlights = 3;
+    static void DeclareFields(engine::reflect::RecordBuilder<CommonUI>& f);
 
     engine::Ref<engine::GameObject> moneyItem;
     engine::Ref<engine::ui::Text> moneyCountText;

@@ -1,6 +1,7 @@
 #pragma once
 // The dialogs over the home screen: rating, settings and quit. Each ignores
 // input while its window animates and treats the back key as its close button.
+#include "engine/reflect/Reflect.h"
 #include <vector>
 
 #include "engine/ui/Text.h"
@@ -23,6 +24,7 @@ protected:
 
 class RateUI : public engine::ComponentOf<RateUI, DialogUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<RateUI>& f);
     std::vector<engine::Ref<engine::GameObject>> windowArr;
     engine::Ref<ButtonListener> closeBtn01, closeBtn02, closeBtn03, win01_NotReallyBtn, win01_LikeBtn,
         win02_SubmitBtn, win03_OkBtn;
@@ -44,6 +46,7 @@ private:
 
 class SettingsUI : public engine::ComponentOf<SettingsUI, DialogUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<SettingsUI>& f);
     engine::Ref<engine::GameObject> window, continueBtnTrans;
     engine::Ref<ButtonListener> hapticBtn, soundsBtn, continueBtn;
     engine::Ref<engine::GameObject> hapticSelectItem, hapticUnselectItem, soundsSelectItem, soundsUnselectItem;
@@ -63,6 +66,7 @@ protected:
 
 class QuitUI : public engine::ComponentOf<QuitUI, DialogUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<QuitUI>& f);
     engine::Ref<engine::GameObject> windowItem;
     engine::Ref<ButtonListener> closeBtn, yesBtn, noBtn;
 

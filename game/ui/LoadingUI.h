@@ -2,6 +2,7 @@
 // The first screen: loads the game scene in the background behind a bar that
 // moves smoothly (shown value 0.1 + 0.9 x target), then opens the home screen
 // and the banner.
+#include "engine/reflect/Reflect.h"
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,7 @@ public:
 
 class LoadingUI : public engine::ComponentOf<LoadingUI, BaseUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<LoadingUI>& f);
     static constexpr float kBarSpeed = 0.5f;
 
     engine::Ref<engine::ui::Slider> slider;

@@ -14,7 +14,7 @@
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiBuild.h"
+#include "game/ui/ScreenTweens.h"
 
 namespace game {
 

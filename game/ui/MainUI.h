@@ -2,6 +2,7 @@
 // The home screen between level parts: the level and its finished parts,
 // play, store, upgrade and settings, hint badges, the back key to the quit
 // dialog and the rate dialog when the progression asks for it.
+#include "engine/reflect/Reflect.h"
 #include <functional>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace game {
 
 class MainUI : public engine::ComponentOf<MainUI, BaseUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<MainUI>& f);
     using Callback = std::function<void()>;
     static constexpr float kTransTime = 0.35f;
 

@@ -2,6 +2,7 @@
 // Fitting the 720 x 1280 layout to the real screen: shrink content on screens
 // narrower than 9:16, spread grid columns on wider ones, size the strip
 // behind the banner ad. Each runs once, when its component wakes.
+#include "engine/reflect/Reflect.h"
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -30,6 +31,7 @@ struct ScreenMetrics {
 
 class FitScale : public engine::ComponentOf<FitScale> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<FitScale>& f);
     std::vector<engine::Ref<engine::ui::RectTransform>> windowTrans;
 protected:
     void Awake() override;
@@ -37,6 +39,7 @@ protected:
 
 class FitGameUI : public engine::ComponentOf<FitGameUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<FitGameUI>& f);
     engine::Ref<engine::ui::GridLayoutGroup> itemsGrid;
     float trashBgWidth = 130.0f;
     float spacingXOffset = -4.0f;
@@ -49,6 +52,7 @@ protected:
 
 class FitStoreUI : public engine::ComponentOf<FitStoreUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<FitStoreUI>& f);
     engine::Ref<engine::ui::GridLayoutGroup> itemsGrid;
     int columnCount = 3;
     engine::Ref<engine::ui::RectTransform> unlockBtnTrans;
@@ -59,6 +63,7 @@ protected:
 
 class FitBanner : public engine::ComponentOf<FitBanner> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<FitBanner>& f);
     engine::Ref<engine::ui::RectTransform> bannerBg;
     void InitBannerBg();
 protected:

@@ -2,6 +2,7 @@
 // After a finished level part: the coin reward (tripled by a rewarded video
 // or collected plainly) and the unlock progress of the next appliance; then
 // the new-appliance screen when it reached 100 %, else the success chain.
+#include "engine/reflect/Reflect.h"
 #include <map>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace game {
 
 class SuccessUI_LevelPart : public engine::ComponentOf<SuccessUI_LevelPart, SuccessBaseUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<SuccessUI_LevelPart>& f);
     struct ApplianceItemData {
         int applianceID = 0;
         std::string applianceBgSprite;
         std::string applianceItemSprite;
+    static void DeclareFields(engine::reflect::RecordBuilder<ApplianceItemData>& f);
     };
 
     engine::Ref<engine::ui::Image> uiBg, applianceBg, applianceImage;
@@ -63,6 +66,7 @@ private:
 
 class SuccessUI_LevelPart_GetAppliance : public engine::ComponentOf<SuccessUI_LevelPart_GetAppliance, SuccessBaseUI> {
 public:
+    static void DeclareFields(engine::reflect::RecordBuilder<SuccessUI_LevelPart_GetAppliance>& f);
     engine::Ref<engine::GameObject> TittleItem, descItem, upLineItem, downLineItem, continueBtnItem;
     engine::Ref<ButtonListener> continueBtn;
     engine::Ref<engine::GameObject> applianceLightBgItem, applianceTextureItem;
