@@ -7,6 +7,7 @@
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/tools/ToolComponents.h"
+#include "game/ui/UiComponents.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ void RegisterContentTypes() {
     game::RegisterPresentationComponents();
     game::RegisterToolComponents();
     game::RegisterMechanicsComponents();
+    game::RegisterUiComponents();
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/ScreenScene.h"
+#include "game/ui/UiComponents.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void StartScene::Build(engine::World& world) {
     RegisterPresentationComponents();
     RegisterToolComponents();
     RegisterMechanicsComponents();
+    RegisterUiComponents();
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
