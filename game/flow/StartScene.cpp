@@ -8,6 +8,7 @@
 #include "game/appliance/GroupModel.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
+#include "game/tools/LevelServices.h"
 #include "game/tools/ToolComponents.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
@@ -54,6 +55,7 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::BuildCameras(world);
     ScreenScene::Build(world);
     ScreenScene::WireServices(world);
+    LevelServices::Build(world);
     ScreenScene::InstallGameSceneLoader(world);
 
     world.CreateObject("GameController")->AddComponent<GameController>();

@@ -1,0 +1,16 @@
+#pragma once
+// The in-level services that parts and tools rely on, beside the scene's main
+// camera: the front-layer camera, touch routing, the tool controller, effects,
+// sense and the HUD slice under the screen manager.
+namespace engine {
+class World;
+}
+
+namespace game {
+
+struct LevelServices {
+    // Call after the main camera and the screen manager exist.
+    static void Build(engine::World& world);
+};
+
+}  // namespace game
