@@ -6,6 +6,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
+#include <algorithm>
+
+#include "game/appliance/Group.h"
+#include "game/appliance/PartNode.h"
 #include "game/data/ConstantVar.h"
 #include "game/flow/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
@@ -130,6 +134,8 @@ void GussetPlate::OnDrag(const Vec3& pos) {
                 p->currState = state::Remove;
                 if (SenseManager* s = Sense()) s->StopVibrate();
                 p->OnOpened();
+                // A broken plate is itself the repair: nothing lies deeper, so its new one goes on from the shelf.
+                if (p->IsStageStep()) p->OnStartClosed();
             });
         return;
     }
@@ -152,6 +158,15 @@ void GussetPlate::OnDrag(const Vec3& pos) {
         s->Vibrate(0.1f);
     }
     OnFinished();
+}
+
+bool GussetPlate::IsStageStep() const {
+    Group* g = OwnerGroup();
+    if (!g || !mNode || g->currListIndex != g->StageStepIndex() || g->currListIndex < 0 ||
+        g->currListIndex >= static_cast<int>(g->currStepList.size()))
+        return false;
+    const auto& step = g->currStepList[static_cast<size_t>(g->currListIndex)];
+    return std::find(step.begin(), step.end(), mNode->partNodeID) != step.end();
 }
 
 void GussetPlate::OnPointUp(const Vec3& pos) {

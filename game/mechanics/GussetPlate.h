@@ -57,6 +57,8 @@ public:
     void ResetPhase() override;
 
     bool IsFitted() const { return fitted_; }
+    // The plate is one of the broken parts of the current stage (not a cover over them).
+    bool IsStageStep() const;
 
     static void DeclareFields(engine::reflect::RecordBuilder<GussetPlate>& b) {
         b.Base<Part>()

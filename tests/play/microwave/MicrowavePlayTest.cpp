@@ -5,7 +5,9 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "engine/render/RenderSystem.h"
 
@@ -138,6 +140,70 @@ protected:
         EXPECT_EQ(bench->ui->OpenedUI().front(), game::UIType::SuccessUI_LevelPart);
     }
 
+
+    // Plays whatever part or fastener is listening, the way a player would, until the appliance succeeds.
+    void PlayToSuccess(std::vector<std::string>& worked) {
+        for (int round = 0; round < 80 && !bench->group->isSuccess; ++round) {
+            game::ItemBase* active = nullptr;
+            for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+                if (item->IsSubscribed() && item->isStartSuccess) active = item;
+            if (!active) {
+                StepFrames(5);
+                continue;
+            }
+            worked.push_back(active->Name());
+            if (auto* s = dynamic_cast<game::Screw*>(active)) {
+                bool in = s->isPart02;
+                HoldUntil({360, 200}, [&] { return in ? s->IsFinish() : s->IsOpened(); });
+            } else if (auto* cap = dynamic_cast<game::DragMoveCap*>(active)) {
+                if (cap->currState == game::DragMoveCap::state::dragAway) {
+                    const Vec3 away = -cap->realMoveDir * 0.4f;  // against the axis: the way a guided cap goes
+                    capHomes_[cap] = CapCentre(cap);
+                    DragCapOff(cap, away);
+                    WaitFor([&] { return cap->IsOpened(); });
+                } else if (cap->currState == game::DragMoveCap::state::dragBack) {
+                    const Vec2 past = bench->ScreenOf(capHomes_[cap] + cap->realMoveDir * 0.02f) - bench->ScreenOf(capHomes_[cap]);
+                    DragCapHome(cap, capHomes_[cap], past);
+                } else {
+                    StepFrames(5);
+                }
+            } else if (auto* dust = dynamic_cast<game::ClearDust*>(active)) {
+                Brush(dust);
+                WaitFor([&] { return dust->IsFinish(); });
+            } else if (auto* plate = dynamic_cast<game::GussetPlate*>(active)) {
+                if (plate->currState == game::GussetPlate::state::NotRemove) {
+                    HoldUntil({200, 300}, [&] { return plate->currState != game::GussetPlate::state::NotRemove; });
+                    WaitFor([&] { return plate->IsOpened(); });
+                } else if (plate->isPart02) {
+                    StepFrames(30);
+                    Drag(bench->ScreenOf(plate->transform()->Position()), bench->ScreenOf(plateHome_), 30);
+                }
+            } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
+                SolveWires(wires);
+            } else {
+                StepFrames(5);
+            }
+        }
+    }
+    void SolveWires(game::Connection* c) {
+        const int n = c->WireCount();
+        for (int move = 0; move < 3 * n && !c->IsSolved(); ++move) {
+            int free = -1;
+            for (int s = 0; s <= n; ++s)
+                if (c->realPosIndexRevert[static_cast<size_t>(s)] < 0) free = s;
+            int wire = free;
+            if (free == n)
+                for (int i = 0; i < n; ++i)
+                    if (c->realPosIndex[static_cast<size_t>(i)] != i) wire = i;
+            const Vec3 from = c->lineHeadArr[static_cast<size_t>(wire)]->transform()->Position();
+            const Vec3 to = c->targetHeadPosArr[static_cast<size_t>(free)];
+            Drag(bench->ScreenOf(from), bench->ScreenOf(to), 15);
+        }
+        EXPECT_TRUE(c->IsSolved());
+    }
+    std::map<game::DragMoveCap*, Vec3> capHomes_;
+    Vec3 plateHome_{0};
+
     std::optional<MicrowaveBench> bench;
 };
 
@@ -174,5 +240,48 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     for (auto& l : log.Lines(engine::LogLevel::Warning))
         if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos) ADD_FAILURE() << l;
 }
+
+}  // namespace
+
+namespace {
+
+struct LevelPartCase {
+    int levelPart;
+    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
+};
+
+class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {};
+
+// Every part kind of the microwave is met in the first levels; each level part plays to its success sequence.
+TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
+    const LevelPartCase& c = GetParam();
+    engine::LogCapture log;
+    game::LevelController::Init();
+    game::LevelController::LoadAppliance(c.levelPart, false);
+    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+    ASSERT_NE(model, nullptr);
+    bench->group = model->GetGroup();
+    if (auto* plate = PartNamed<game::GussetPlate>("GussetPlate")) plateHome_ = plate->transform()->Position();
+    game::LevelController::ActiveAppliance();
+    std::vector<std::string> worked;
+    PlayToSuccess(worked);
+    ExpectSuccess();
+    if (HasFailure()) {
+        std::string seen;
+        for (auto& w : worked) seen += w + " ";
+        ADD_FAILURE() << "worked: " << seen;
+    }
+    for (const std::string& name : c.mustWork)
+        EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name;
+    for (auto& l : log.Lines(engine::LogLevel::Warning))
+        if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos)
+            ADD_FAILURE() << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstLevels, MicrowaveLevelPartTest,
+                         ::testing::Values(LevelPartCase{4002, {"Screw1", "Casing", "WireSet"}},
+                                           LevelPartCase{4003, {"Casing", "GussetPlate"}},
+                                           LevelPartCase{4004, {"Door", "Turntable"}}),
+                         [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 }  // namespace
