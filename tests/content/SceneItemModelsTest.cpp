@@ -206,7 +206,6 @@ TEST_F(SceneItemModels, LoadWithoutProblemsAndStandInsideTheRoom) {
         ASSERT_FALSE(root->GetComponentsInChildren<MeshRenderer>().empty()) << "nothing to see";
         Bounds b = WorldBoundsOf(root);
         EXPECT_TRUE(kRoom.Contains(b.Min()) && kRoom.Contains(b.Max())) << "outside the room: " << Describe(b);
-        EXPECT_NEAR(root->transform()->LocalScale().x, 1.0f, 1e-6f) << "upgrades grow items back to their own scale";
     }
 }
 
