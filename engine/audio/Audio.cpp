@@ -122,14 +122,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
         clip->length_ = static_cast<float>(clip->chunk_->alen) / static_cast<float>(bytesPerFrame * d.freq);
     } else {
         // No device: the length still comes from the file.
-        SDL_AudioSpec spec;
+        SDL_AudioSpec format;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (!SDL_LoadWAV(file->c_str(), &spec, &buf, &len)) {
+        if (!SDL_LoadWAV(file->c_str(), &format, &buf, &len)) {
             Log::Error("Audio clip {}: cannot read {} ({})", path, *file, SDL_GetError());
             return nullptr;
         }
-        clip->length_ = static_cast<float>(len) / static_cast<float>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels * spec.freq);
+        clip->length_ = static_cast<float>(len) / static_cast<float>(SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels * format.freq);
         SDL_FreeWAV(buf);
     }
     cache[std::string(path)] = clip;

@@ -68,11 +68,11 @@ vec3 rb_Lit(vec3 albedo, float metallic, float smoothness) {
     float ndl = max(dot(n, l), 0.0);
     vec3 h = normalize(l + v);
     float shininess = exp2(10.0 * smoothness + 1.0);
-    float spec = pow(max(dot(n, h), 0.0), shininess) * smoothness * (shininess + 8.0) / 25.0;
+    float highlight = pow(max(dot(n, h), 0.0), shininess) * smoothness * (shininess + 8.0) / 25.0;
     vec3 specColor = mix(vec3(0.04), albedo, metallic);
     vec3 diffuse = albedo * (1.0 - metallic);
     float shadow = ndl > 0.0 ? rb_Shadow() : 1.0;
-    vec3 direct = (diffuse + specColor * spec) * u_lightColor * ndl * shadow;
+    vec3 direct = (diffuse + specColor * highlight) * u_lightColor * ndl * shadow;
     vec3 ambient = u_ambient * (diffuse + specColor * 0.5);
     return direct + ambient;
 }
