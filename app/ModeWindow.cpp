@@ -1,7 +1,7 @@
 // The desktop window: GL ES 3 rendering, the mouse as the finger and Escape as
 // the back key. Without a display it draws off-screen, so --frames N
 // --screenshot FILE.png writes a picture anywhere. Until the game sets up a
-// scene of its own, the window shows the engine's demo scene.
+// scene of its own, or with --demo, the window shows the engine's demo scene.
 #include <SDL.h>
 
 #include <algorithm>
@@ -49,8 +49,9 @@ int RunWindow(const Options& o) {
     };
     sdl.onBack = [&] { input.QueueBack(); };
 
-    RunStartups(world, o);
-    if (rs.Cameras().empty()) {
+    const bool demo = o.Has("--demo");
+    if (!demo) RunStartups(world, o);
+    if (demo || rs.Cameras().empty()) {
         engine::DemoScene::Build(world);
         // In the demo the back key closes the window, as it would leave an app.
         input.AddHandler([&](engine::InputEvent& e) {
@@ -100,7 +101,8 @@ const ModeRegistration kWindow{{
     .name = "window",
     .priority = 10,
     .options = {{"--screenshot", "FILE", "write the last frame as a PNG (off-screen when there is no display)"},
-                {"--offscreen", "", "draw off-screen even when a display is there"}},
+                {"--offscreen", "", "draw off-screen even when a display is there"},
+                {"--demo", "", "show the engine's demo scene instead of the game"}},
     .selects = [](const Options& o) { return !o.headless; },
     .run = RunWindow,
 }};

@@ -7,6 +7,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/ResourceFields.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine::anim {
 namespace {
@@ -34,10 +38,40 @@ void ParticleSystem::DeclareFields(reflect::RecordBuilder<ParticleSystem>& f) {
     f.Field("bursts", &ParticleSystem::bursts);
     f.Field("maxParticles", &ParticleSystem::maxParticles);
     f.Field("simulationSpace", &ParticleSystem::simulationSpace);
+    f.Field("material", &ParticleSystem::material);
+    f.Field("additive", &ParticleSystem::additive);
 }
 
 void ParticleSystem::OnEnable() {
+    gameObject()->GetWorld()->GetSystem<RenderSystem>().Add(static_cast<SceneDrawable*>(this));
     if (playOnAwake) Restart();
+}
+
+void ParticleSystem::OnDisable() {
+    if (auto* rs = gameObject()->GetWorld()->FindSystem<RenderSystem>()) rs->Remove(static_cast<SceneDrawable*>(this));
+}
+
+bool ParticleSystem::DrawsIn3D() const {
+    GameObject* go = gameObject();
+    return go && !go->GetComponent<ParticleGraphic>() && !go->GetComponentInParent<ui::Canvas>();
+}
+
+int ParticleSystem::DrawLayer() const { return gameObject() ? gameObject()->Layer() : 0; }
+
+const Material& ParticleSystem::EffectiveMaterial() const {
+    return material ? *material : *ParticleBillboards::DefaultMaterial(additive);
+}
+
+SceneDrawable::Batch ParticleSystem::PrepareFor(const Camera& camera) {
+    Batch b;
+    if (particles_.empty() || !DrawsIn3D()) return b;
+    const Material& m = EffectiveMaterial();
+    // Additive light is the same in any order; alpha needs the far ones first.
+    bool sort = m.GetShader()->Desc().blend == BlendMode::Alpha;
+    const Transform* ct = camera.transform();
+    b.mesh = &billboards_.Build(*this, ct->Right(), ct->Up(), ct->Forward(), sort);
+    b.material = &m;
+    return b;
 }
 
 void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }

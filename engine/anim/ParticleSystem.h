@@ -3,19 +3,22 @@
 // speed, spread around the emitter's +Y, gravity, start colour and size,
 // colour and size over life, looping or once, world or local space. An
 // emitter restarts when its object is activated (when it plays on awake).
-// ParticleGraphic draws an emitter's particles on a UI canvas.
+// ParticleGraphic draws an emitter's particles on a UI canvas; an emitter
+// with no canvas above it draws in the 3D pass as camera-facing quads.
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/anim/ParticleBillboards.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/render/SceneDrawable.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine::anim {
 
-class ParticleSystem : public ComponentOf<ParticleSystem> {
+class ParticleSystem : public ComponentOf<ParticleSystem>, public SceneDrawable {
 public:
     enum class Space { Local, World };
     struct Burst {
@@ -48,6 +51,10 @@ public:
     std::vector<Burst> bursts;
     int maxParticles = 1000;
     Space simulationSpace = Space::Local;
+    // 3D look: the material's texture and blending; none uses a soft round
+    // sprite, added onto what is behind when additive, else alpha-blended.
+    std::shared_ptr<Material> material;
+    bool additive = false;
 
     static void DeclareFields(reflect::RecordBuilder<ParticleSystem>& f);
     const char* TypeName() const override { return "ParticleSystem"; }
@@ -71,8 +78,15 @@ public:
     void Simulate(float dt);
     void Emit(int count);
 
+    // The 3D pass: nothing when a UI canvas or a ParticleGraphic draws this emitter.
+    bool DrawsIn3D() const;
+    int DrawLayer() const override;
+    Batch PrepareFor(const Camera& camera) override;
+    const Material& EffectiveMaterial() const;
+
 protected:
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
 private:
@@ -80,6 +94,7 @@ private:
     bool playing_ = false;
     float time_ = 0;
     float emitDebt_ = 0;
+    ParticleBillboards billboards_;
 };
 
 class ParticleGraphic : public ComponentOf<ParticleGraphic, ui::Graphic> {

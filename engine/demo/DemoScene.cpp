@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -13,6 +14,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiDemo.h"
 
 namespace engine {
 namespace {
@@ -130,7 +133,8 @@ DemoController* DemoScene::Build(World& w) {
     // Cameras: main, the front camera with the same pose for layer 9, and a preview into a texture.
     GameObject* camGo = w.CreateObject("Main Camera");
     camGo->transform()->SetPosition(Vec3(0, 4.4f, -7.6f));
-    camGo->transform()->LookAt(Vec3(0, 0.7f, 0.9f));
+    // Aimed low so the scene sits above the interface panel.
+    camGo->transform()->LookAt(Vec3(0, -0.6f, 0.9f));
     auto* cam = camGo->AddComponent<Camera>();
     cam->isMainCamera = true;
     cam->fieldOfView = 50;
@@ -214,6 +218,71 @@ DemoController* DemoScene::Build(World& w) {
     // Lies behind the red box, yet the front camera draws it on top.
     lifted->transform()->SetEulerAngles(Vec3(0, 0, 75));
     lifted->SetLayer(kFrontLayer);
+
+    // Sparks rising from the cone in world space, falling back as they fade.
+    GameObject* sparksGo = w.CreateObject("Sparks");
+    sparksGo->transform()->SetPosition(Vec3(0.2f, 1.05f, -0.9f));
+    auto* sparks = sparksGo->AddComponent<anim::ParticleSystem>();
+    sparks->simulationSpace = anim::ParticleSystem::Space::World;
+    sparks->additive = true;
+    sparks->spread = 30;
+    sparks->startSpeed = Vec2(2.0f, 3.2f);
+    sparks->gravity = 5;
+    sparks->startSize = Vec2(0.12f, 0.22f);
+    sparks->endSize = 0.3f;
+    sparks->startLifetime = Vec2(0.8f, 1.3f);
+    sparks->rateOverTime = 60;
+    sparks->bursts = {{0, 40}};
+    sparks->startColor = Color(1.0f, 0.75f, 0.3f, 1);
+    sparks->endColor = Color(1.0f, 0.5f, 0.3f, 0);
+    sparks->Restart();  // the opening burst with these settings
+
+    // Soft dust puffs, alpha-blended and sorted with the glass.
+    GameObject* dustGo = w.CreateObject("Dust");
+    // Behind the glass pane, so the pane tints it.
+    dustGo->transform()->SetPosition(Vec3(-0.5f, 0.15f, -1.85f));
+    auto* dust = dustGo->AddComponent<anim::ParticleSystem>();
+    dust->spread = 50;
+    dust->startSpeed = Vec2(0.3f, 0.7f);
+    dust->startSize = Vec2(0.35f, 0.6f);
+    dust->endSize = 1.8f;
+    dust->startLifetime = Vec2(1.5f, 2.5f);
+    dust->rateOverTime = 12;
+    dust->bursts = {{0, 12}};
+    dust->startColor = Color(0.85f, 0.8f, 0.72f, 0.7f);
+    dust->endColor = Color(1, 1, 1, 0);
+    dust->Restart();
+
+    // A sparkle around the lifted screw, on the front layer with it.
+    GameObject* glintGo = w.CreateObject("ScrewGlint", lifted->transform());
+    glintGo->SetLayer(kFrontLayer);
+    auto* glint = glintGo->AddComponent<anim::ParticleSystem>();
+    glint->additive = true;
+    glint->spread = 180;
+    glint->startSpeed = Vec2(0.1f, 0.4f);
+    glint->startSize = Vec2(0.08f, 0.16f);
+    glint->endSize = 0.1f;
+    glint->startLifetime = Vec2(0.4f, 0.9f);
+    glint->rateOverTime = 25;
+    glint->startColor = Color(1.0f, 0.95f, 0.6f, 1);
+    glint->endColor = Color(1, 1, 1, 0);
+
+    // The interface canvas over the scene, its panel shrunk into the bottom
+    // corner so the scene stays in view.
+    GameObject* canvas = ui::BuildUiDemo(w);
+    if (GameObject* panel = canvas->FindChild("Panel")) {
+        auto* rt = panel->GetComponent<ui::RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0.5f, 0);
+        rt->pivot = Vec2(0.5f, 0);
+        rt->SetAnchoredPosition(Vec2(0, 16));
+        panel->transform()->SetLocalScale(Vec3(0.42f, 0.42f, 1));
+    }
+    if (GameObject* hand = canvas->FindChild("Hand")) {
+        auto* rt = hand->GetComponent<ui::RectTransform>();
+        rt->anchorMin = rt->anchorMax = Vec2(0.5f, 0);
+        rt->SetAnchoredPosition(Vec2(-20, 10));
+        hand->transform()->SetLocalScale(Vec3(0.5f, 0.5f, 1));
+    }
 
     GameObject* ctl = w.CreateObject("Demo");
     auto* demo = ctl->AddComponent<DemoController>();

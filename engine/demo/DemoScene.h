@@ -1,7 +1,8 @@
 #pragma once
 // The engine's example scene: every primitive, a textured object, a shadow,
 // transparency, a front camera drawing layer 9 over everything, a preview
-// camera drawing into a render texture, and a board that touches stamp into.
+// camera drawing into a render texture, a board that touches stamp into,
+// particles in the scene and the sample interface canvas over it all.
 #include <memory>
 
 #include "engine/core/Component.h"

@@ -16,6 +16,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneDrawable.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
@@ -613,12 +614,13 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
     Vec3 camPos = cam.transform()->Position();
     Vec3 camFwd = cam.transform()->Forward();
     struct Item {
-        MeshRenderer* r;
+        Mat4 model;
         const Mesh* mesh;
         const Material* mat;
         int sub;
         int queue;
         float depth;
+        bool receiveShadows;
     };
     std::vector<Item> items;
     for (MeshRenderer* r : rs.Renderers()) {
@@ -629,11 +631,23 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         if (!frustum.Visible(b)) continue;
         float depth = glm::dot(b.center - camPos, camFwd);
         const auto& subs = f->sharedMesh->SubMeshes();
+        Mat4 model = r->transform()->LocalToWorldMatrix();
         for (size_t i = 0; i < subs.size(); ++i) {
             const Material* m = r->sharedMaterials[std::min(i, r->sharedMaterials.size() - 1)].get();
             if (!m) continue;
-            items.push_back({r, f->sharedMesh.get(), m, static_cast<int>(i), m->RenderQueue(), depth});
+            items.push_back({model, f->sharedMesh.get(), m, static_cast<int>(i), m->RenderQueue(), depth, r->receiveShadows});
         }
+    }
+    // Drawables may add or remove drawables while building; walk a copy.
+    std::vector<SceneDrawable*> drawables = rs.Drawables();
+    for (SceneDrawable* d : drawables) {
+        if (!cam.DrawsLayer(d->DrawLayer())) continue;
+        SceneDrawable::Batch batch = d->PrepareFor(cam);
+        if (!batch.mesh || !batch.material || batch.mesh->Triangles().empty()) continue;
+        Bounds b = batch.mesh->Bounds().Transformed(batch.model);
+        if (!frustum.Visible(b)) continue;
+        float depth = glm::dot(b.center - camPos, camFwd);
+        items.push_back({batch.model, batch.mesh, batch.material, 0, batch.material->RenderQueue(), depth, false});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -642,8 +656,7 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         if (a.mat->GetShader() != b.mat->GetShader()) return a.mat->GetShader() < b.mat->GetShader();
         return a.depth < b.depth;  // front to back saves fill
     });
-    for (const Item& it : items)
-        DrawMesh(*it.mesh, it.r->transform()->LocalToWorldMatrix(), *it.mat, vp, it.sub, it.r->receiveShadows, camPos);
+    for (const Item& it : items) DrawMesh(*it.mesh, it.model, *it.mat, vp, it.sub, it.receiveShadows, camPos);
     glDisable(GL_SCISSOR_TEST);
     if (rt) {
         rt->MarkGpuNewer();

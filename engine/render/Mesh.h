@@ -48,6 +48,10 @@ public:
 
     // Writable positions for in-place edits; call MarkVerticesChanged afterwards.
     std::vector<Vec3>& MutableVertices() { return vertices_; }
+    // The same for the other streams, for meshes rebuilt every frame; keep them the vertices' length.
+    std::vector<Vec3>& MutableNormals() { return normals_; }
+    std::vector<Vec2>& MutableUV() { return uv_; }
+    std::vector<Color>& MutableColors() { return colors_; }
     void MarkVerticesChanged(bool recalculateNormals = true);
 
     // Area-weighted smooth normals over shared vertices.

@@ -11,6 +11,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneDrawable.h"
 
 namespace engine {
 
@@ -49,6 +50,8 @@ void RenderSystem::Add(MeshRenderer* r) { AddOnce(renderers_, r); }
 void RenderSystem::Remove(MeshRenderer* r) { std::erase(renderers_, r); }
 void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Remove(Light* l) { std::erase(lights_, l); }
+void RenderSystem::Add(SceneDrawable* d) { AddOnce(drawables_, d); }
+void RenderSystem::Remove(SceneDrawable* d) { std::erase(drawables_, d); }
 
 const std::vector<Camera*>& RenderSystem::Cameras() const {
     // Depth may change at any time, so sort on every read; the list is short.

@@ -20,6 +20,7 @@ class Material;
 class Mesh;
 class MeshRenderer;
 class GlRenderer;
+class SceneDrawable;
 
 // What an overlay may draw with, in screen pixels (origin bottom-left).
 class OverlayContext {
@@ -54,9 +55,12 @@ public:
     void Remove(MeshRenderer* r);
     void Add(Light* l);
     void Remove(Light* l);
+    void Add(SceneDrawable* d);
+    void Remove(SceneDrawable* d);
     // Enabled cameras, lowest depth first (stable for equal depths).
     const std::vector<Camera*>& Cameras() const;
     const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
+    const std::vector<SceneDrawable*>& Drawables() const { return drawables_; }
     // The directional light in use: the first enabled one.
     Light* MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
 
@@ -85,6 +89,7 @@ private:
     mutable std::vector<Camera*> cameras_;
     std::vector<MeshRenderer*> renderers_;
     std::vector<Light*> lights_;
+    std::vector<SceneDrawable*> drawables_;
     struct Overlay {
         int id;
         int order;

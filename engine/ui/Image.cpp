@@ -130,6 +130,15 @@ void Image::PopulateFilled(UiMesh& out, const Rect& r, const Vec4& uv, const Col
         Vec2 mn = r.Min(), mx = r.Max();
         Vec4 q = uv;
         float uvMin = axis == 0 ? uv.x : uv.y, uvMax = axis == 0 ? uv.z : uv.w;
+        if (sprite_ && sprite_->HasBorder()) {
+            // A bordered sprite (a rounded bar) keeps its corners at the filled length instead of being cropped.
+            if (fillOrigin == 0)
+                mx[axis] = mn[axis] + (mx[axis] - mn[axis]) * f;
+            else
+                mn[axis] = mx[axis] - (mx[axis] - mn[axis]) * f;
+            PopulateSliced(out, Rect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y}, uv, c);
+            return;
+        }
         if (fillOrigin == 0) {
             mx[axis] = mn[axis] + (mx[axis] - mn[axis]) * f;
             (axis == 0 ? q.z : q.w) = uvMin + (uvMax - uvMin) * f;
