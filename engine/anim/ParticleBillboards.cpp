@@ -6,9 +6,29 @@
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
 namespace engine::anim {
+namespace {
+// Camera-facing particles: both sides, no depth writes, tinted by vertex colour.
+bool RegisterShaders() {
+    auto base = Shader::Find("Unlit/Transparent");
+    if (!base) return false;
+    ShaderDesc d = base->Desc();
+    d.name = "Particles/Alpha";
+    d.cull = CullMode::Off;
+    Shader::Register(d);
+    d.name = "Particles/Additive";
+    d.blend = BlendMode::Additive;
+    Shader::Register(d);
+    return true;
+}
+// Before any prefab names them.
+const bool kShadersRegistered = RegisterShaders();
+}  // namespace
+
+bool ParticleBillboards::ShadersRegistered() { return kShadersRegistered; }
 
 const Mesh& ParticleBillboards::Build(const ParticleSystem& ps, const Vec3& right, const Vec3& up, const Vec3& forward,
                                       bool sortBackToFront) {
@@ -99,6 +119,7 @@ std::shared_ptr<Texture> ParticleBillboards::SoftDot() {
 }
 
 std::shared_ptr<Material> ParticleBillboards::DefaultMaterial(bool additive) {
+    if (!kShadersRegistered) RegisterShaders();
     auto make = [](const char* shader) {
         auto m = std::make_shared<Material>(shader);
         m->SetName(shader);

@@ -30,6 +30,8 @@ public:
     // The soft round sprite particles use when their emitter names no material.
     static std::shared_ptr<Texture> SoftDot();
     static std::shared_ptr<Material> DefaultMaterial(bool additive);
+    // "Particles/Alpha" and "Particles/Additive" are registered at start-up.
+    static bool ShadersRegistered();
 
 private:
     std::shared_ptr<Mesh> mesh_ = std::make_shared<Mesh>("Particles");

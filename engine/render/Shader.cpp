@@ -144,15 +144,6 @@ struct Library {
         unlitTransparent.castsShadows = false;
         Add(unlitTransparent);
 
-        // Camera-facing particles: both sides, no depth writes, tinted by vertex colour.
-        ShaderDesc particles = unlitTransparent;
-        particles.name = "Particles/Alpha";
-        particles.cull = CullMode::Off;
-        Add(particles);
-        particles.name = "Particles/Additive";
-        particles.blend = BlendMode::Additive;
-        Add(particles);
-
         ShaderDesc ui = unlitTransparent;
         ui.name = "UI/Default";
         ui.cull = CullMode::Off;

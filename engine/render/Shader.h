@@ -51,7 +51,7 @@ public:
     bool IsError() const { return desc_.name == kErrorName; }
 
     // The shader of that name, or null. Built in: "Standard", "Unlit",
-    // "Transparent", "Unlit/Transparent", "Particles/Alpha", "Particles/Additive", "UI/Default".
+    // "Transparent", "Unlit/Transparent", "UI/Default".
     static std::shared_ptr<const Shader> Find(std::string_view name);
     // Adds or replaces a named shader (custom effects register theirs at start).
     static std::shared_ptr<const Shader> Register(ShaderDesc desc);
