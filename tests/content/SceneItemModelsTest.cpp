@@ -47,8 +47,8 @@ const std::set<std::string> kRoomShell = {"Floor", "BackWall", "SideWall", "Skir
 constexpr int kRugType = 303;
 
 struct SceneItem {
-    int id;
-    int type;
+    int id = 0;
+    int type = 0;
     std::string path;
 };
 
@@ -221,19 +221,25 @@ TEST_F(SceneItemModels, ItemsOfDifferentSlotsKeepOutOfEachOther) {
     World world;
     struct Placed {
         SceneItem item;
-        Bounds bounds;
+        Bounds bounds{};
     };
     std::vector<Placed> placed;
     for (auto& item : Items()) {
         GameObject* root = Prefab::Instantiate(item.path);
         ASSERT_NE(root, nullptr) << item.path;
-        placed.push_back({item, WorldBoundsOf(root)});
+        Placed& p = placed.emplace_back();
+        p.item = item;
+        p.bounds = WorldBoundsOf(root);
     }
     GameObject* room = Prefab::Instantiate(kRoomPrefab);
     ASSERT_NE(room, nullptr);
     for (Transform* child : room->transform()->Children()) {
         const std::string& name = child->gameObject()->Name();
-        if (!kRoomShell.contains(name)) placed.push_back({{0, -1, kRoomPrefab + "/" + name}, WorldBoundsOf(child->gameObject())});
+        if (kRoomShell.contains(name)) continue;
+        Placed& p = placed.emplace_back();
+        p.item.type = -1;
+        p.item.path = kRoomPrefab + "/" + name;
+        p.bounds = WorldBoundsOf(child->gameObject());
     }
     for (size_t i = 0; i < placed.size(); ++i)
         for (size_t j = i + 1; j < placed.size(); ++j) {
