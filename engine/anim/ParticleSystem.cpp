@@ -44,7 +44,12 @@ void ParticleSystem::DeclareFields(reflect::RecordBuilder<ParticleSystem>& f) {
 
 void ParticleSystem::OnEnable() {
     gameObject()->GetWorld()->GetSystem<RenderSystem>().Add(static_cast<SceneDrawable*>(this));
-    if (playOnAwake) Restart();
+    if (playOnAwake) {
+        Restart();
+        // Code that adds the component sets its bursts only afterwards: without
+        // an opening burst now, the first update looks again.
+        openingBurstPending_ = particles_.empty();
+    }
 }
 
 void ParticleSystem::OnDisable() {
@@ -74,16 +79,26 @@ SceneDrawable::Batch ParticleSystem::PrepareFor(const Camera& camera) {
     return b;
 }
 
-void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }
+void ParticleSystem::Update() {
+    if (openingBurstPending_) {
+        openingBurstPending_ = false;
+        if (playing_ && time_ <= 0) EmitOpeningBursts();
+    }
+    Simulate(Time::DeltaTime());
+}
+
+void ParticleSystem::EmitOpeningBursts() {
+    for (const Burst& b : bursts)
+        if (b.time <= 0) Emit(b.count);
+}
 
 void ParticleSystem::Play() {
     if (playing_) return;
     playing_ = true;
     time_ = 0;
     emitDebt_ = 0;
-    // Bursts at time 0 go out at once.
-    for (const Burst& b : bursts)
-        if (b.time <= 0) Emit(b.count);
+    openingBurstPending_ = false;
+    EmitOpeningBursts();  // bursts at time 0 go out at once
 }
 
 void ParticleSystem::Stop(bool clear) {
@@ -154,8 +169,7 @@ void ParticleSystem::Simulate(float dt) {
         }
         t0 = 0;
         t1 -= d;
-        for (const Burst& b : bursts)
-            if (b.time <= 0) Emit(b.count);
+        EmitOpeningBursts();
     }
 }
 

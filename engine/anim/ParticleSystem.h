@@ -94,6 +94,8 @@ private:
     bool playing_ = false;
     float time_ = 0;
     float emitDebt_ = 0;
+    bool openingBurstPending_ = false;
+    void EmitOpeningBursts();
     ParticleBillboards billboards_;
 };
 

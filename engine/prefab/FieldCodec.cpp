@@ -4,12 +4,62 @@
 
 #include <cfloat>
 #include <cmath>
+#include <set>
 #include <string_view>
+#include <vector>
 
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
+
+Json ParseJson(const std::string& text, const std::string& file) {
+    // One frame per open object or array: the keys seen so far, or the element index.
+    struct Frame {
+        bool array = false;
+        size_t index = 0;
+        std::string key;
+        std::set<std::string> keys;
+    };
+    std::vector<Frame> open;
+    auto place = [&open] {
+        std::string at;
+        for (size_t i = 0; i + 1 < open.size(); ++i)
+            at = open[i].array ? JsonPlace(at, open[i].index) : JsonPlace(at, open[i].key);
+        return at;
+    };
+    auto elementDone = [&open] {
+        if (!open.empty() && open.back().array) ++open.back().index;
+    };
+    using Event = Json::parse_event_t;
+    Json::parser_callback_t watch = [&](int, Event event, Json& parsed) {
+        switch (event) {
+            case Event::object_start:
+            case Event::array_start:
+                open.push_back(Frame{event == Event::array_start, 0, {}, {}});
+                break;
+            case Event::key: {
+                Frame& f = open.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second)
+                    ContentProblems::Report(file, JsonPlace(place(), f.key),
+                                            fmt::format("duplicate key \"{}\": the later value is used", f.key));
+                break;
+            }
+            case Event::object_end:
+            case Event::array_end:
+                open.pop_back();
+                elementDone();
+                break;
+            case Event::value:
+                elementDone();
+                break;
+        }
+        return true;
+    };
+    return Json::parse(text, watch);
+}
+
 using reflect::Kind;
 using reflect::TypeDesc;
 

@@ -24,6 +24,11 @@ namespace engine {
 // Keeps keys in file order, so problems and dumps follow the file.
 using Json = nlohmann::ordered_json;
 
+// Json::parse that also reports every key repeated inside one object (a problem
+// for `file` at the key's place; the later value wins, as before). Throws what
+// Json::parse throws.
+Json ParseJson(const std::string& text, const std::string& file);
+
 class FieldReader {
 public:
     // Problems are reported for this file (see ContentProblems).

@@ -402,7 +402,7 @@ std::shared_ptr<const Prefab> Prefab::Parse(const std::string& text, const std::
     EnsureLoaderRegistered();
     Json root;
     try {
-        root = Json::parse(text);
+        root = ParseJson(text, file);
     } catch (const Json::parse_error& e) {
         ContentProblems::Report(file, LineColumn(text, e.byte), "malformed JSON: " + JsonMessage(e.what()));
         return nullptr;

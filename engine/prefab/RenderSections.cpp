@@ -361,7 +361,7 @@ void RegisterRenderLoaders() {
             auto text = Resources::ReadResolved(*file);
             Json j;
             try {
-                j = Json::parse(text ? *text : std::string());
+                j = ParseJson(text ? *text : std::string(), *file);
             } catch (const Json::exception& e) {
                 error = fmt::format("{} is not valid JSON: {}", *file, e.what());
                 return nullptr;

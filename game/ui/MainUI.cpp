@@ -130,46 +130,26 @@ void MainUI::DoScaleTween(engine::GameObject* item) {
     tw::DOScale(item->transform(), 1.1f, 0.2f).SetLoops(-1, engine::tween::LoopType::Yoyo);
 }
 
-void MainUI::ShowUI_DoTrans(Callback onFinished) {
-    stopOperation = true;
-    for (auto* t : {T(levelTittleItem), T(levelItem), T(startBtnItem)}) {
-        if (!t) continue;
-        tw::Kill(t);
-        t->SetLocalScale({0, 0, 0});
-        tw::DOScale(t, 1.0f, kTransTime).SetEase(Ease::OutBack);
-    }
-    auto slide = [](engine::GameObject* go, const Vec3& ori, float from) {
-        if (!go) return tw::Tween();
-        tw::Kill(go);
-        uib::SetAnchorPos(go, {ori.x + from, ori.y});
-        return uib::DOAnchorPos(go, {ori.x, ori.y}, kTransTime).SetEase(Ease::OutBack);
-    };
-    slide(storeBtnItem.Get(), storeBtnOriPos, -btnMoveOffset);
-    slide(settingsBtnItem.Get(), settingBtnOriPos, -btnMoveOffset);
-    auto done = [this, onFinished] {
-        stopOperation = false;
-        if (onFinished) onFinished();
-    };
-    tw::Tween last = slide(upgradeBtnItem.Get(), upgradeBtnOriPos, btnMoveOffset);
-    if (last)
-        last.OnComplete(done);
-    else
-        Invoke("ShowUI_DoTrans", kTransTime, done);
-}
+void MainUI::ShowUI_DoTrans(Callback onFinished) { DoTrans(true, "ShowUI_DoTrans", std::move(onFinished)); }
 
-void MainUI::CloseUI_DoTrans(Callback onFinished) {
+void MainUI::CloseUI_DoTrans(Callback onFinished) { DoTrans(false, "CloseUI_DoTrans", std::move(onFinished)); }
+
+// The centre items pop in or out while the side buttons slide in from or out to the edges.
+void MainUI::DoTrans(bool show, const char* name, Callback onFinished) {
     stopOperation = true;
     for (auto* t : {T(levelTittleItem), T(levelItem), T(startBtnItem)}) {
         if (!t) continue;
         tw::Kill(t);
-        t->SetLocalScale({1, 1, 1});
-        tw::DOScale(t, 0.0f, kTransTime).SetEase(Ease::InBack);
+        const float from = show ? 0.0f : 1.0f;
+        t->SetLocalScale({from, from, from});
+        tw::DOScale(t, 1.0f - from, kTransTime).SetEase(show ? Ease::OutBack : Ease::InBack);
     }
-    auto slide = [](engine::GameObject* go, const Vec3& ori, float by) {
+    auto slide = [show](engine::GameObject* go, const Vec3& ori, float offset) {
         if (!go) return tw::Tween();
         tw::Kill(go);
-        uib::SetAnchorPos(go, {ori.x, ori.y});
-        return uib::DOAnchorPos(go, {ori.x + by, ori.y}, kTransTime).SetEase(Ease::InBack);
+        const engine::Vec2 home{ori.x, ori.y}, away{ori.x + offset, ori.y};
+        uib::SetAnchorPos(go, show ? away : home);
+        return uib::DOAnchorPos(go, show ? home : away, kTransTime).SetEase(show ? Ease::OutBack : Ease::InBack);
     };
     slide(storeBtnItem.Get(), storeBtnOriPos, -btnMoveOffset);
     slide(settingsBtnItem.Get(), settingBtnOriPos, -btnMoveOffset);
@@ -181,7 +161,7 @@ void MainUI::CloseUI_DoTrans(Callback onFinished) {
     if (last)
         last.OnComplete(done);
     else
-        Invoke("CloseUI_DoTrans", kTransTime, done);
+        Invoke(name, kTransTime, done);
 }
 
 void MainUI::ShowUI_DoFade_Immediately() {

@@ -64,6 +64,7 @@ protected:
     void Update() override;
 
 private:
+    void DoTrans(bool show, const char* name, Callback onFinished);
     void Wire(bool on);
     void UpdateBadges();
     void ComingSoon();

@@ -101,6 +101,15 @@ TEST_F(ParticleTest, RestartsWhenActivatedAndOverLifeChangesApply) {
     ps->maxParticles = 13;
     ps->Emit(10);
     EXPECT_EQ(ps->ParticleCount(), 13);
+
+    // Configured by code right after being added: the opening burst still goes out, once.
+    ParticleSystem* late = Emitter();
+    late->rateOverTime = 0;
+    late->bursts = {{0, 7}};
+    Run(1);
+    EXPECT_EQ(late->ParticleCount(), 7);
+    Run(10);
+    EXPECT_EQ(late->ParticleCount(), 7);
 }
 
 TEST_F(ParticleTest, GravitySpreadAndSimulationSpace) {

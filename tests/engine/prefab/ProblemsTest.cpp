@@ -109,6 +109,23 @@ TEST_F(Problems, MalformedJsonNamesLineAndColumnAndYieldsNoPrefab) {
     EXPECT_EQ(capture.Lines()[0], "big.json: line 1, column 25: malformed JSON: number overflow parsing '1e392'");
 }
 
+TEST_F(Problems, ARepeatedKeyIsReportedAtItsPlaceAndTheLaterValueWins) {
+    engine::ContentProblemCapture capture;
+    auto p = engine::Prefab::Parse(
+        R"({"name": "A", "children": [{"name": "B"}, {"name": "C", "name": "D", "children": [], "children": []}], "name": "E"})",
+        "dup.json", "dup");
+    ASSERT_NE(p, nullptr);
+    std::vector<std::string> places;
+    for (auto& problem : capture.Problems()) places.push_back(problem.place);
+    EXPECT_EQ(places, (std::vector<std::string>{"/children/1/name", "/children/1/children", "/name"}));
+    EXPECT_EQ(capture.Lines()[0], "dup.json: /children/1/name: duplicate key \"name\": the later value is used");
+    engine::World world;
+    engine::GameObject* go = p->Instantiate(world);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->Name(), "E");
+    EXPECT_NE(go->FindChild("D"), nullptr);
+}
+
 TEST_F(Problems, APrefabThatIncludesItselfIsRefusedAtTheClosingReference) {
     std::ofstream(dir.File("A.json")) << R"({"children": [{"prefab": "B"}, {"name": "Own"}]})";
     std::ofstream(dir.File("B.json")) << R"({"children": [{"name": "X"}, {"prefab": "A"}]})";
