@@ -1,5 +1,7 @@
 // From launch through a level part and its success chain back to the home
 // screen, headless, with taps where a player would tap.
+#include <algorithm>
+
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
 #include "game/ui/MainUI.h"
@@ -11,11 +13,6 @@ using game::UIType;
 
 class LaunchToHomeTest : public looptest::LoopTest {
 protected:
-    // What the appliance does once its last stage is repaired.
-    void RepairTheLevelPart() {
-        LevelController::FinishGroup();
-        Manager()->OpenUI(UIType::SuccessUI_LevelPart);
-    }
 };
 
 TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
@@ -37,7 +34,14 @@ TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
     Press("Canvas/MainUI/StartBtnItem/StartBtn");
     ASSERT_TRUE(RunUntil([&] { return !Manager()->OpenedUI().empty() && Manager()->OpenedUI().back() == UIType::GameUI; }, 120));
 
-    RepairTheLevelPart();
+    // The level part is played with touches; the appliance opens its success screen itself.
+    const int played = LevelController::GetCurrLevelPart();
+    ASSERT_TRUE(PlayTheLevelPart()) << "worked: " << (player ? player->WorkedText() : "");
+    ASSERT_TRUE(WaitFor(UIType::SuccessUI_LevelPart, 600)) << "the success sequence ends on the success screen";
+    EXPECT_NE(LevelController::GetCurrLevelPart(), played) << "the saved position moved on";
+    for (const char* name : {"Screw1", "Casing", "FanGrille"})
+        EXPECT_NE(std::find(player->Worked().begin(), player->Worked().end(), name), player->Worked().end())
+            << name << " was never worked; worked: " << player->WorkedText();
     auto* success = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
     const int reward = success->moneyCount;
     ASSERT_GT(reward, 0);

@@ -2,6 +2,8 @@
 // The real start scene headless, with helpers to find and press the screens' buttons.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -9,11 +11,14 @@
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
 #include "game/flow/StartScene.h"
+#include "game/appliance/GroupModel.h"
+#include "game/presentation/MainCamera.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/Platform.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UIManager.h"
+#include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlatformTestKit.h"
 #include "tests/support/PlayTest.h"
 
@@ -51,6 +56,17 @@ protected:
         engine::Vec2 p = Where(path);
         Tap(p.x, p.y);
     }
+    // Plays the appliance on the bench with touches until it succeeds.
+    bool PlayTheLevelPart() {
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        game::MainCamera* cam = game::MainCamera::InstanceOrNull();
+        EXPECT_NE(model, nullptr) << "no appliance on the bench";
+        EXPECT_NE(cam, nullptr) << "no main camera";
+        if (!model || !cam || !model->GetGroup()) return false;
+        player.emplace(App(), cam->mCamera.Get(), cam->frontCamera.Get(), model->GetGroup());
+        return player->PlayToSuccess();
+    }
+    std::optional<rbtest::AppliancePlayer> player;
 };
 
 }  // namespace looptest

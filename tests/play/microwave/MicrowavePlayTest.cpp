@@ -20,6 +20,7 @@
 #include "game/mechanics/Screw.h"
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
+#include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
 
 using namespace rbtest;
@@ -77,132 +78,42 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& done, int frames = 400) { return RunUntil(done, frames); }
 
-    void HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames = 400) {
-        GetInput().QueuePointerDown(at);
-        StepFrames(1);
-        for (int i = 0; i < maxFrames && !done(); ++i) {
-            GetInput().QueuePointerMove(at);
-            StepFrames(1);
+    // The shared gesture driver, on whichever appliance is on the bench now.
+    AppliancePlayer& Player() {
+        if (!player_ || playerGroup_ != bench->group) {
+            player_.emplace(App(), bench->camera, bench->front, bench->group);
+            playerGroup_ = bench->group;
         }
-        GetInput().QueuePointerUp(at);
-        StepFrames(1);
+        return *player_;
     }
+    void HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames = 400) { Player().HoldUntil(at, done, maxFrames); }
     // Unscrews (or screws in) every screw of the casing in turn.
     void TurnScrews(bool in) {
         for (const char* name : {"Screws/Screw1", "Screws/Screw2", "Screws/Screw3"}) {
             auto* s = PartNamed<game::Screw>(name);
             ASSERT_NE(s, nullptr) << name;
             ASSERT_TRUE(WaitFor([&] { return s->isStartSuccess && (in ? s->isPart02 : s->isPart01); })) << name;
-            HoldUntil({360, 200}, [&] { return in ? s->IsFinish() : s->IsOpened(); });
-            ASSERT_TRUE(in ? s->IsFinish() : s->IsOpened()) << name;
+            Player().TurnScrew(s);
         }
     }
-    Vec3 CapCentre(game::DragMoveCap* cap) const {
-        return cap->transform()->TransformPoint(cap->gameObject()->GetComponent<engine::BoxCollider>()->center);
-    }
-    // Drags a cap by its centre off the appliance, by a world offset.
-    void DragCapOff(game::DragMoveCap* cap, Vec3 by) {
-        const Vec3 c = CapCentre(cap);
-        Drag(bench->ScreenOf(c), bench->ScreenOf(c + by), 20);
-    }
-    // Drags a returning cap by its centre onto its place, a little past it.
-    void DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) {
-        Drag(bench->ScreenOf(CapCentre(cap)), bench->ScreenOf(home) + past, 20);
-    }
-    void Brush(game::ClearDust* dust) {
-        ASSERT_TRUE(WaitFor([&] { return dust->isStartSuccess && dust->currTool; }));
-        StepFrames(25);
-        Vec2 finger(360, 640);
-        GetInput().QueuePointerDown(finger);
-        StepFrames(1);
-        for (auto& d : dust->dustArr) {
-            if (d.isFinished) continue;
-            Vec3 tool = bench->front->WorldToScreenPoint(dust->currTool->transform()->Position());
-            Vec3 patch = bench->camera->WorldToScreenPoint(d.dustTrans->transform()->Position());
-            Vec2 to = finger + Vec2(patch.x - tool.x, patch.y - tool.y);
-            for (int i = 1; i <= 10; ++i) {
-                GetInput().QueuePointerMove(finger + (to - finger) * (i / 10.0f));
-                StepFrames(1);
-            }
-            finger = to;
-            for (int i = 0; i < 200 && !d.isFinished; ++i) {
-                GetInput().QueuePointerMove(finger);
-                StepFrames(1);
-            }
-            ASSERT_TRUE(d.isFinished);
-        }
-        GetInput().QueuePointerUp(finger);
-        StepFrames(1);
-    }
+    Vec3 CapCentre(game::DragMoveCap* cap) { return Player().CapCentre(cap); }
+    void DragCapOff(game::DragMoveCap* cap, Vec3 by) { Player().DragCapOff(cap, by); }
+    void DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) { Player().DragCapHome(cap, home, past); }
+    void Brush(game::ClearDust* dust) { Player().Brush(dust); }
     void ExpectSuccess() {
         ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }, 600));
         ASSERT_TRUE(WaitFor([&] { return !bench->ui->OpenedUI().empty(); }, 600));
         EXPECT_EQ(bench->ui->OpenedUI().front(), game::UIType::SuccessUI_LevelPart);
     }
-
-
     // Plays whatever part or fastener is listening, the way a player would, until the appliance succeeds.
     void PlayToSuccess(std::vector<std::string>& worked) {
-        for (int round = 0; round < 80 && !bench->group->isSuccess; ++round) {
-            game::ItemBase* active = nullptr;
-            for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-                if (item->IsSubscribed() && item->isStartSuccess) active = item;
-            if (!active) {
-                StepFrames(5);
-                continue;
-            }
-            worked.push_back(active->Name());
-            if (auto* s = dynamic_cast<game::Screw*>(active)) {
-                bool in = s->isPart02;
-                HoldUntil({360, 200}, [&] { return in ? s->IsFinish() : s->IsOpened(); });
-            } else if (auto* cap = dynamic_cast<game::DragMoveCap*>(active)) {
-                if (cap->currState == game::DragMoveCap::state::dragAway) {
-                    const Vec3 away = -cap->realMoveDir * 0.4f;  // against the axis: the way a guided cap goes
-                    capHomes_[cap] = CapCentre(cap);
-                    DragCapOff(cap, away);
-                    WaitFor([&] { return cap->IsOpened(); });
-                } else if (cap->currState == game::DragMoveCap::state::dragBack) {
-                    const Vec2 past = bench->ScreenOf(capHomes_[cap] + cap->realMoveDir * 0.02f) - bench->ScreenOf(capHomes_[cap]);
-                    DragCapHome(cap, capHomes_[cap], past);
-                } else {
-                    StepFrames(5);
-                }
-            } else if (auto* dust = dynamic_cast<game::ClearDust*>(active)) {
-                Brush(dust);
-                WaitFor([&] { return dust->IsFinish(); });
-            } else if (auto* plate = dynamic_cast<game::GussetPlate*>(active)) {
-                if (plate->currState == game::GussetPlate::state::NotRemove) {
-                    HoldUntil({200, 300}, [&] { return plate->currState != game::GussetPlate::state::NotRemove; });
-                    WaitFor([&] { return plate->IsOpened(); });
-                } else if (plate->isPart02) {
-                    StepFrames(30);
-                    Drag(bench->ScreenOf(plate->transform()->Position()), bench->ScreenOf(plateHome_), 30);
-                }
-            } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
-                SolveWires(wires);
-            } else {
-                StepFrames(5);
-            }
-        }
+        Player().SetPlateHome(plateHome_);
+        Player().PlayToSuccess();
+        worked = Player().Worked();
     }
-    void SolveWires(game::Connection* c) {
-        const int n = c->WireCount();
-        for (int move = 0; move < 3 * n && !c->IsSolved(); ++move) {
-            int free = -1;
-            for (int s = 0; s <= n; ++s)
-                if (c->realPosIndexRevert[static_cast<size_t>(s)] < 0) free = s;
-            int wire = free;
-            if (free == n)
-                for (int i = 0; i < n; ++i)
-                    if (c->realPosIndex[static_cast<size_t>(i)] != i) wire = i;
-            const Vec3 from = c->lineHeadArr[static_cast<size_t>(wire)]->transform()->Position();
-            const Vec3 to = c->targetHeadPosArr[static_cast<size_t>(free)];
-            Drag(bench->ScreenOf(from), bench->ScreenOf(to), 15);
-        }
-        EXPECT_TRUE(c->IsSolved());
-    }
-    std::map<game::DragMoveCap*, Vec3> capHomes_;
     Vec3 plateHome_{0};
+    std::optional<AppliancePlayer> player_;
+    game::Group* playerGroup_ = nullptr;
 
     std::optional<MicrowaveBench> bench;
 };

@@ -1,0 +1,172 @@
+#include "tests/support/AppliancePlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/platform/HeadlessApp.h"
+#include "engine/render/Camera.h"
+#include "game/appliance/Group.h"
+#include "game/appliance/ItemBase.h"
+#include "game/mechanics/ClearDust.h"
+#include "game/mechanics/Connection.h"
+#include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/Screw.h"
+#include "game/tools/ToolBase.h"
+
+namespace rbtest {
+
+using engine::Vec2;
+using engine::Vec3;
+
+AppliancePlayer::AppliancePlayer(engine::HeadlessApp& app, engine::Camera* camera, engine::Camera* front,
+                                 game::Group* group)
+    : app_(app), camera_(camera), front_(front), group_(group) {}
+
+Vec2 AppliancePlayer::ScreenOf(const Vec3& world) const {
+    Vec3 p = camera_->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+bool AppliancePlayer::WaitFor(const std::function<bool()>& done, int frames) { return app_.RunUntil(done, frames); }
+
+std::string AppliancePlayer::WorkedText() const {
+    std::string seen;
+    for (const std::string& w : worked_) seen += w + " ";
+    return seen;
+}
+
+void AppliancePlayer::HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames) {
+    engine::Input& input = app_.GetInput();
+    input.QueuePointerDown(at);
+    app_.StepFrames(1);
+    for (int i = 0; i < maxFrames && !done(); ++i) {
+        input.QueuePointerMove(at);
+        app_.StepFrames(1);
+    }
+    input.QueuePointerUp(at);
+    app_.StepFrames(1);
+}
+
+void AppliancePlayer::TurnScrew(game::Screw* s) {
+    const bool in = s->isPart02;
+    // Held on the screw itself: the screen's edges belong to the HUD.
+    HoldUntil(ScreenOf(s->transform()->Position()), [&] { return in ? s->IsFinish() : s->IsOpened(); });
+    EXPECT_TRUE(in ? s->IsFinish() : s->IsOpened()) << s->Name() << (in ? " did not go in" : " did not come out");
+}
+
+Vec3 AppliancePlayer::CapCentre(game::DragMoveCap* cap) const {
+    auto* box = cap->gameObject()->GetComponent<engine::BoxCollider>();
+    return box ? cap->transform()->TransformPoint(box->center) : cap->transform()->Position();
+}
+
+void AppliancePlayer::DragCapOff(game::DragMoveCap* cap, Vec3 by) {
+    const Vec3 c = CapCentre(cap);
+    app_.Drag(ScreenOf(c), ScreenOf(c + by), 20);
+}
+
+void AppliancePlayer::DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) {
+    app_.Drag(ScreenOf(CapCentre(cap)), ScreenOf(home) + past, 20);
+}
+
+void AppliancePlayer::Brush(game::ClearDust* dust) {
+    ASSERT_TRUE(WaitFor([&] { return dust->isStartSuccess && dust->currTool; })) << dust->Name() << " has no brush";
+    app_.StepFrames(25);  // the brush flies in
+    engine::Input& input = app_.GetInput();
+    Vec2 finger = app_.ScreenSize() * 0.5f;
+    input.QueuePointerDown(finger);
+    app_.StepFrames(1);
+    for (auto& d : dust->dustArr) {
+        if (d.isFinished) continue;
+        // The tool keeps its offset from the finger: move the finger so the tool lands on the patch.
+        Vec3 tool = front_->WorldToScreenPoint(dust->currTool->transform()->Position());
+        Vec3 patch = camera_->WorldToScreenPoint(d.dustTrans->transform()->Position());
+        Vec2 to = finger + Vec2(patch.x - tool.x, patch.y - tool.y);
+        for (int i = 1; i <= 10; ++i) {
+            input.QueuePointerMove(finger + (to - finger) * (static_cast<float>(i) / 10.0f));
+            app_.StepFrames(1);
+        }
+        finger = to;
+        for (int i = 0; i < 200 && !d.isFinished; ++i) {
+            input.QueuePointerMove(finger);
+            app_.StepFrames(1);
+        }
+        ASSERT_TRUE(d.isFinished) << dust->Name() << ": a patch stays dusty";
+    }
+    input.QueuePointerUp(finger);
+    app_.StepFrames(1);
+}
+
+void AppliancePlayer::SolveWires(game::Connection* c) {
+    const int n = c->WireCount();
+    for (int move = 0; move < 3 * n && !c->IsSolved(); ++move) {
+        int free = -1;
+        for (int s = 0; s <= n; ++s)
+            if (c->realPosIndexRevert[static_cast<size_t>(s)] < 0) free = s;
+        // The spare socket is free: move any misplaced wire there; else the wire that belongs in the free one.
+        int wire = free;
+        if (free == n)
+            for (int i = 0; i < n; ++i)
+                if (c->realPosIndex[static_cast<size_t>(i)] != i) wire = i;
+        ASSERT_GE(free, 0) << c->Name() << ": no free socket";
+        ASSERT_LT(wire, n) << c->Name() << ": no wire to move";
+        const Vec3 from = c->lineHeadArr[static_cast<size_t>(wire)]->transform()->Position();
+        const Vec3 to = c->targetHeadPosArr[static_cast<size_t>(free)];
+        app_.Drag(ScreenOf(from), ScreenOf(to), 15);
+    }
+    EXPECT_TRUE(c->IsSolved()) << c->Name() << ": the wires are still crossed";
+}
+
+void AppliancePlayer::Work(game::ItemBase* active) {
+    if (auto* s = dynamic_cast<game::Screw*>(active)) {
+        TurnScrew(s);
+    } else if (auto* cap = dynamic_cast<game::DragMoveCap*>(active)) {
+        if (cap->currState == game::DragMoveCap::state::dragAway) {
+            const Vec3 away = -cap->realMoveDir * 0.4f;  // against the axis: the way a guided cap goes
+            capHomes_[cap] = CapCentre(cap);
+            DragCapOff(cap, away);
+            WaitFor([&] { return cap->IsOpened(); });
+        } else if (cap->currState == game::DragMoveCap::state::dragBack) {
+            auto home = capHomes_.find(cap);
+            const Vec3 place = home != capHomes_.end() ? home->second : CapCentre(cap) + cap->realMoveDir * 0.4f;
+            const Vec2 past = ScreenOf(place + cap->realMoveDir * 0.02f) - ScreenOf(place);
+            DragCapHome(cap, place, past);
+        } else {
+            app_.StepFrames(5);
+        }
+    } else if (auto* dust = dynamic_cast<game::ClearDust*>(active)) {
+        Brush(dust);
+        WaitFor([&] { return dust->IsFinish(); });
+    } else if (auto* plate = dynamic_cast<game::GussetPlate*>(active)) {
+        if (plate->currState == game::GussetPlate::state::NotRemove) {
+            HoldUntil(ScreenOf(plate->transform()->Position()),
+                      [&] { return plate->currState != game::GussetPlate::state::NotRemove; });
+            WaitFor([&] { return plate->IsOpened(); });
+        } else if (plate->isPart02) {
+            app_.StepFrames(30);  // the new plate settles on the shelf
+            app_.Drag(ScreenOf(plate->transform()->Position()), ScreenOf(plateHome_), 30);
+        }
+    } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
+        SolveWires(wires);
+    } else {
+        app_.StepFrames(5);
+    }
+}
+
+bool AppliancePlayer::PlayToSuccess(int maxRounds) {
+    for (int round = 0; round < maxRounds && !group_->isSuccess && !::testing::Test::HasFatalFailure(); ++round) {
+        game::ItemBase* active = nullptr;
+        for (auto* item : group_->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+            if (item->IsSubscribed() && item->isStartSuccess) active = item;
+        if (!active) {
+            app_.StepFrames(5);
+            continue;
+        }
+        worked_.push_back(active->Name());
+        Work(active);
+    }
+    return group_->isSuccess;
+}
+
+}  // namespace rbtest

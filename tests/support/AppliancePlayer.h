@@ -1,0 +1,73 @@
+#pragma once
+// Plays an appliance with scripted touches the way a player would: finds the
+// part or fastener that is listening, works it with the gesture it needs
+// (hold, drag, brush, re-plug) and goes on until the appliance succeeds.
+// Touches stay on the appliance, clear of the HUD at the screen's edges.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Camera;
+class HeadlessApp;
+}  // namespace engine
+
+namespace game {
+class ClearDust;
+class Connection;
+class DragMoveCap;
+class Group;
+class ItemBase;
+class Screw;
+}  // namespace game
+
+namespace rbtest {
+
+class AppliancePlayer {
+public:
+    // The scene camera draws the appliance, the front camera the tools.
+    AppliancePlayer(engine::HeadlessApp& app, engine::Camera* camera, engine::Camera* front, game::Group* group);
+
+    // Works every listening item until the appliance succeeds or maxRounds items
+    // were tried; false when it did not succeed.
+    bool PlayToSuccess(int maxRounds = 80);
+    // The items worked so far, in order (an item appears once per gesture).
+    const std::vector<std::string>& Worked() const { return worked_; }
+    std::string WorkedText() const;
+
+    // Where the gripped plate goes back to when it is refitted from the shelf.
+    void SetPlateHome(engine::Vec3 home) { plateHome_ = home; }
+
+    // Gestures, for tests that play a level part step by step.
+    void HoldUntil(engine::Vec2 at, const std::function<bool()>& done, int maxFrames = 400);
+    // Turns a started screw out (opening phase) or in (closing phase).
+    void TurnScrew(game::Screw* screw);
+    engine::Vec3 CapCentre(game::DragMoveCap* cap) const;
+    // Drags a cap by its centre off the appliance, by a world offset.
+    void DragCapOff(game::DragMoveCap* cap, engine::Vec3 by);
+    // Drags a returning cap by its centre onto its place, a little past it (screen pixels).
+    void DragCapHome(game::DragMoveCap* cap, engine::Vec3 home, engine::Vec2 past);
+    // Brushes every dusty patch clean with the tool in the finger's offset.
+    void Brush(game::ClearDust* dust);
+    // Re-plugs the wires into their own sockets, one free socket at a time.
+    void SolveWires(game::Connection* wires);
+
+    engine::Vec2 ScreenOf(const engine::Vec3& world) const;
+    bool WaitFor(const std::function<bool()>& done, int frames = 400);
+
+private:
+    // One gesture on the item that is listening.
+    void Work(game::ItemBase* item);
+    engine::HeadlessApp& app_;
+    engine::Camera* camera_;
+    engine::Camera* front_;
+    game::Group* group_;
+    std::vector<std::string> worked_;
+    std::map<game::DragMoveCap*, engine::Vec3> capHomes_;
+    engine::Vec3 plateHome_{0};
+};
+
+}  // namespace rbtest
