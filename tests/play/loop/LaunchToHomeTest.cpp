@@ -5,15 +5,12 @@
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
 #include "game/ui/MainUI.h"
-#include "game/ui/SuccessUI_LevelPart.h"
 
 namespace {
 using game::LevelController;
 using game::UIType;
 
-class LaunchToHomeTest : public looptest::LoopTest {
-protected:
-};
+class LaunchToHomeTest : public looptest::LoopTest {};
 
 TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
     engine::LogCapture log;
@@ -30,19 +27,14 @@ TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
     Press("Canvas/QuitUI/Window/No");
     ASSERT_TRUE(WaitFor(UIType::MainUI, 120));
 
-    // Play: the home screen fades and the level part starts.
-    Press("Canvas/MainUI/StartBtnItem/StartBtn");
-    ASSERT_TRUE(RunUntil([&] { return !Manager()->OpenedUI().empty() && Manager()->OpenedUI().back() == UIType::GameUI; }, 120));
-
-    // The level part is played with touches; the appliance opens its success screen itself.
+    // Play: the level part is played with touches; the appliance opens its success screen itself.
     const int played = LevelController::GetCurrLevelPart();
-    ASSERT_TRUE(PlayTheLevelPart()) << "worked: " << (player ? player->WorkedText() : "");
-    ASSERT_TRUE(WaitFor(UIType::SuccessUI_LevelPart, 600)) << "the success sequence ends on the success screen";
+    auto* success = PlayToSuccessScreen();
+    ASSERT_NE(success, nullptr);
     EXPECT_NE(LevelController::GetCurrLevelPart(), played) << "the saved position moved on";
     for (const char* name : {"Screw1", "Casing", "FanGrille"})
         EXPECT_NE(std::find(player->Worked().begin(), player->Worked().end(), name), player->Worked().end())
             << name << " was never worked; worked: " << player->WorkedText();
-    auto* success = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
     const int reward = success->moneyCount;
     ASSERT_GT(reward, 0);
     // No video is ready without a native layer: the plain collect button comes after its delay.

@@ -17,6 +17,7 @@
 #include "game/platform/Platform.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
+#include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UIManager.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlatformTestKit.h"
@@ -65,6 +66,28 @@ protected:
         if (!model || !cam || !model->GetGroup()) return false;
         player.emplace(App(), cam->mCamera.Get(), cam->frontCamera.Get(), model->GetGroup());
         return player->PlayToSuccess();
+    }
+    // Home's PLAY: the home screen fades and the level part starts.
+    bool PressPlay() {
+        Press("Canvas/MainUI/StartBtnItem/StartBtn");
+        return RunUntil([&] { return !Manager()->OpenedUI().empty() && Manager()->OpenedUI().back() == game::UIType::GameUI; },
+                        120);
+    }
+    // PLAY, then the level part played to its success screen; none when it did not get there.
+    game::SuccessUI_LevelPart* PlayToSuccessScreen() {
+        if (!PressPlay()) {
+            ADD_FAILURE() << "PLAY did not start the level part";
+            return nullptr;
+        }
+        if (!PlayTheLevelPart()) {
+            ADD_FAILURE() << "the appliance did not succeed; worked: " << (player ? player->WorkedText() : "");
+            return nullptr;
+        }
+        if (!WaitFor(game::UIType::SuccessUI_LevelPart, 600)) {
+            ADD_FAILURE() << "the success sequence did not end on the success screen";
+            return nullptr;
+        }
+        return game::GetScreen<game::SuccessUI_LevelPart>(game::UIType::SuccessUI_LevelPart);
     }
     std::optional<rbtest::AppliancePlayer> player;
 };
