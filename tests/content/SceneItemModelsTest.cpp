@@ -10,13 +10,6 @@
 #include <map>
 #include <set>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// The GL driver keeps allocations in modules it unloads; they are not ours to free.
-#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
-#else
-#define RB_IGNORE_DRIVER_LEAKS
-#endif
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
@@ -31,6 +24,8 @@
 #include "engine/resources/Resources.h"
 #include "game/data/ContentCheck.h"
 #include "game/data/DataManager.h"
+#include "engine/render/DriverAllocations.h"
+#include "tests/support/OffscreenGl.h"
 
 using namespace engine;
 using game::DataManager;
@@ -110,25 +105,6 @@ std::string Describe(const Bounds& b) {
     return v(b.Min()) + " .. " + v(b.Max());
 }
 
-// An off-screen GL ES 3 context of the given size, or none (the render tests are skipped).
-struct OffscreenGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    OffscreenGl(int w, int h) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("items", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~OffscreenGl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 // A world with a camera and a key light over the camera's shoulder.
 struct Stage {
@@ -253,9 +229,9 @@ TEST_F(SceneItemModels, ItemsOfDifferentSlotsKeepOutOfEachOther) {
 
 // Each model drawn alone, seen from its front as the room shows it.
 TEST_F(SceneItemModels, EachReadsFromTheFront) {
-    RB_IGNORE_DRIVER_LEAKS;
+    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     constexpr int kSize = 480;
-    OffscreenGl gl(kSize, kSize);
+    rbtest::OffscreenGl gl(kSize, kSize);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
     std::string dir = ShotDir();
     for (auto& item : Items()) {
@@ -280,9 +256,9 @@ TEST_F(SceneItemModels, EachReadsFromTheFront) {
 
 // The whole room at each upgrade level, from the scene view behind the bench: the top level must look different from the first.
 TEST_F(SceneItemModels, RoomAtEachLevel) {
-    RB_IGNORE_DRIVER_LEAKS;
+    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     constexpr int kW = 720, kH = 1280;
-    OffscreenGl gl(kW, kH);
+    rbtest::OffscreenGl gl(kW, kH);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
     std::string dir = ShotDir();
     int levels = 0;

@@ -7,13 +7,6 @@
 
 #include <filesystem>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// The GL driver keeps allocations in modules it unloads; they are not ours to free.
-#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
-#else
-#define RB_IGNORE_DRIVER_LEAKS
-#endif
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -25,6 +18,8 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
+#include "engine/render/DriverAllocations.h"
+#include "tests/support/OffscreenGl.h"
 
 using namespace engine;
 
@@ -35,23 +30,6 @@ protected:
     void TearDown() override { Resources::SetContentRoot("content"); }
 };
 
-struct OffscreenGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    OffscreenGl(int w, int h) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("sample", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~OffscreenGl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 }  // namespace
 
 TEST_F(SampleTest, LoadsCleanlyAndTwoCopiesTurnTheirOwnBodies) {
@@ -95,9 +73,9 @@ TEST_F(SampleTest, LoadsCleanlyAndTwoCopiesTurnTheirOwnBodies) {
 }
 
 TEST_F(SampleTest, RendersOffScreen) {
-    RB_IGNORE_DRIVER_LEAKS;
+    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     const int w = 360, h = 640;
-    OffscreenGl gl(w, h);
+    rbtest::OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
     World world;
     world.screenWidth = w;

@@ -4,13 +4,6 @@
 
 #include <filesystem>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// The GL driver keeps allocations in modules it unloads; they are not ours to free.
-#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
-#else
-#define RB_IGNORE_DRIVER_LEAKS
-#endif
 
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -18,37 +11,21 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDemo.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/render/DriverAllocations.h"
+#include "tests/support/OffscreenGl.h"
 
 using namespace engine;
 
 namespace {
-// An off-screen GL ES 3 context of the given size, or none (the test is skipped).
-struct OffscreenGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    OffscreenGl(int w, int h) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("ui", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~OffscreenGl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 }  // namespace
 
 class UiScreenshotTest : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 // Draws the demo screen after a 3D camera and writes it as a PNG for people to look at.
 TEST_P(UiScreenshotTest, DemoScreenDrawsOverTheCamera) {
-    RB_IGNORE_DRIVER_LEAKS;
+    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     auto [w, h] = GetParam();
-    OffscreenGl gl(w, h);
+    rbtest::OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
     World world;
     world.screenWidth = w;
