@@ -52,6 +52,9 @@ public:
     // Home when the cap has come back at least as far as its place along the
     // flight axis (signed, so a cap far from the origin is not home at once),
     // or when it is within `distance` of it.
+    // World position of the part's place on the appliance, wherever the appliance stands now.
+    engine::Vec3 HomePosition() const { return space_.ToWorld(oriPosition); }
+
     static bool IsHome(const engine::Vec3& p, const engine::Vec3& home, const engine::Vec3& axis, bool flewAgainstAxis,
                        float distance);
 

@@ -57,6 +57,9 @@ public:
     void ResetPhase() override;
 
     bool IsFitted() const { return fitted_; }
+    // World position of the part's place on the appliance, wherever the appliance stands now.
+    engine::Vec3 HomePosition() const { return space_.ToWorld(oriPosition); }
+
     // The plate is one of the broken parts of the current stage (not a cover over them).
     bool IsStageStep() const;
 

@@ -66,8 +66,10 @@ void AppliancePlayer::DragCapOff(game::DragMoveCap* cap, Vec3 by) {
     app_.Drag(ScreenOf(c), ScreenOf(c + by), 20);
 }
 
-void AppliancePlayer::DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) {
-    app_.Drag(ScreenOf(CapCentre(cap)), ScreenOf(home) + past, 20);
+void AppliancePlayer::DragCapHome(game::DragMoveCap* cap) {
+    const Vec3 grab = CapCentre(cap);
+    const Vec3 home = cap->HomePosition() + (grab - cap->transform()->Position());
+    app_.Drag(ScreenOf(grab), ScreenOf(home + cap->realMoveDir * 0.02f), 20);
 }
 
 void AppliancePlayer::Brush(game::ClearDust* dust) {
@@ -124,14 +126,10 @@ void AppliancePlayer::Work(game::ItemBase* active) {
     } else if (auto* cap = dynamic_cast<game::DragMoveCap*>(active)) {
         if (cap->currState == game::DragMoveCap::state::dragAway) {
             const Vec3 away = -cap->realMoveDir * 0.4f;  // against the axis: the way a guided cap goes
-            capHomes_[cap] = CapCentre(cap);
             DragCapOff(cap, away);
             WaitFor([&] { return cap->IsOpened(); });
         } else if (cap->currState == game::DragMoveCap::state::dragBack) {
-            auto home = capHomes_.find(cap);
-            const Vec3 place = home != capHomes_.end() ? home->second : CapCentre(cap) + cap->realMoveDir * 0.4f;
-            const Vec2 past = ScreenOf(place + cap->realMoveDir * 0.02f) - ScreenOf(place);
-            DragCapHome(cap, place, past);
+            DragCapHome(cap);
         } else {
             app_.StepFrames(5);
         }
@@ -145,7 +143,7 @@ void AppliancePlayer::Work(game::ItemBase* active) {
             WaitFor([&] { return plate->IsOpened(); });
         } else if (plate->isPart02) {
             app_.StepFrames(30);  // the new plate settles on the shelf
-            app_.Drag(ScreenOf(plate->transform()->Position()), ScreenOf(plateHome_), 30);
+            app_.Drag(ScreenOf(plate->transform()->Position()), ScreenOf(plate->HomePosition()), 30);
         }
     } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
         SolveWires(wires);
@@ -154,18 +152,25 @@ void AppliancePlayer::Work(game::ItemBase* active) {
     }
 }
 
-bool AppliancePlayer::PlayToSuccess(int maxRounds) {
-    for (int round = 0; round < maxRounds && !group_->isSuccess && !::testing::Test::HasFatalFailure(); ++round) {
-        game::ItemBase* active = nullptr;
-        for (auto* item : group_->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->IsSubscribed() && item->isStartSuccess) active = item;
-        if (!active) {
-            app_.StepFrames(5);
-            continue;
-        }
-        worked_.push_back(active->Name());
-        Work(active);
-    }
+game::ItemBase* AppliancePlayer::Listening() const {
+    game::ItemBase* active = nullptr;
+    for (auto* item : group_->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+        if (item->IsSubscribed() && item->isStartSuccess) active = item;
+    return active;
+}
+
+bool AppliancePlayer::WorkOnce() {
+    game::ItemBase* active = Listening();
+    if (!active) return false;
+    worked_.push_back(active->Name());
+    Work(active);
+    return true;
+}
+
+bool AppliancePlayer::PlayToSuccess(long maxFrames) {
+    const long until = app_.FramesRun() + maxFrames;
+    while (!group_->isSuccess && app_.FramesRun() < until && !::testing::Test::HasFatalFailure())
+        if (!WorkOnce()) app_.StepFrames(5);
     return group_->isSuccess;
 }
 

@@ -4,7 +4,6 @@
 // (hold, drag, brush, re-plug) and goes on until the appliance succeeds.
 // Touches stay on the appliance, clear of the HUD at the screen's edges.
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -31,15 +30,17 @@ public:
     // The scene camera draws the appliance, the front camera the tools.
     AppliancePlayer(engine::HeadlessApp& app, engine::Camera* camera, engine::Camera* front, game::Group* group);
 
-    // Works every listening item until the appliance succeeds or maxRounds items
-    // were tried; false when it did not succeed.
-    bool PlayToSuccess(int maxRounds = 80);
+    // Works every listening item until the appliance succeeds or maxFrames have
+    // run; false when it did not succeed. Camera moves between parts take a
+    // second each, so a long level part needs a few thousand frames.
+    bool PlayToSuccess(long maxFrames = 9000);
+    // The item that takes touches now; none while a camera moves or a part waits.
+    game::ItemBase* Listening() const;
+    // Works the listening item through one gesture; false when nothing listens.
+    bool WorkOnce();
     // The items worked so far, in order (an item appears once per gesture).
     const std::vector<std::string>& Worked() const { return worked_; }
     std::string WorkedText() const;
-
-    // Where the gripped plate goes back to when it is refitted from the shelf.
-    void SetPlateHome(engine::Vec3 home) { plateHome_ = home; }
 
     // Gestures, for tests that play a level part step by step.
     void HoldUntil(engine::Vec2 at, const std::function<bool()>& done, int maxFrames = 400);
@@ -48,8 +49,8 @@ public:
     engine::Vec3 CapCentre(game::DragMoveCap* cap) const;
     // Drags a cap by its centre off the appliance, by a world offset.
     void DragCapOff(game::DragMoveCap* cap, engine::Vec3 by);
-    // Drags a returning cap by its centre onto its place, a little past it (screen pixels).
-    void DragCapHome(game::DragMoveCap* cap, engine::Vec3 home, engine::Vec2 past);
+    // Drags a returning cap by its centre onto its place, a little past it along its flight axis.
+    void DragCapHome(game::DragMoveCap* cap);
     // Brushes every dusty patch clean with the tool in the finger's offset.
     void Brush(game::ClearDust* dust);
     // Re-plugs the wires into their own sockets, one free socket at a time.
@@ -66,8 +67,6 @@ private:
     engine::Camera* front_;
     game::Group* group_;
     std::vector<std::string> worked_;
-    std::map<game::DragMoveCap*, engine::Vec3> capHomes_;
-    engine::Vec3 plateHome_{0};
 };
 
 }  // namespace rbtest

@@ -4,15 +4,15 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/render/RenderSystem.h"
-
 #include "engine/core/Log.h"
-#include "game/appliance/CommondCenter.h"
+#include "engine/render/RenderSystem.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragMoveCap.h"
@@ -58,17 +58,16 @@ protected:
             if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
         }
     }
+    ~MicrowavePlayTest() override {
+        player_.reset();
+        bench.reset();
+        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
+    }
     void Shot(const std::string& name) {
         if (shotDir_.empty()) return;
         auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
         rs.RenderFrame();
         rs.SaveScreenshot(shotDir_ + "/" + name + ".png");
-    }
-    std::optional<OffscreenGl> gl_;
-    std::string shotDir_;
-    ~MicrowavePlayTest() override {
-        bench.reset();
-        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
     }
 
     template <class T>
@@ -86,7 +85,6 @@ protected:
         }
         return *player_;
     }
-    void HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames = 400) { Player().HoldUntil(at, done, maxFrames); }
     // Unscrews (or screws in) every screw of the casing in turn.
     void TurnScrews(bool in) {
         for (const char* name : {"Screws/Screw1", "Screws/Screw2", "Screws/Screw3"}) {
@@ -96,26 +94,22 @@ protected:
             Player().TurnScrew(s);
         }
     }
-    Vec3 CapCentre(game::DragMoveCap* cap) { return Player().CapCentre(cap); }
-    void DragCapOff(game::DragMoveCap* cap, Vec3 by) { Player().DragCapOff(cap, by); }
-    void DragCapHome(game::DragMoveCap* cap, Vec3 home, Vec2 past) { Player().DragCapHome(cap, home, past); }
-    void Brush(game::ClearDust* dust) { Player().Brush(dust); }
     void ExpectSuccess() {
         ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }, 600));
         ASSERT_TRUE(WaitFor([&] { return !bench->ui->OpenedUI().empty(); }, 600));
         EXPECT_EQ(bench->ui->OpenedUI().front(), game::UIType::SuccessUI_LevelPart);
     }
-    // Plays whatever part or fastener is listening, the way a player would, until the appliance succeeds.
-    void PlayToSuccess(std::vector<std::string>& worked) {
-        Player().SetPlateHome(plateHome_);
-        Player().PlayToSuccess();
-        worked = Player().Worked();
+    static void ExpectNoWarnings(const engine::LogCapture& log) {
+        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
     }
-    Vec3 plateHome_{0};
-    std::optional<AppliancePlayer> player_;
-    game::Group* playerGroup_ = nullptr;
 
     std::optional<MicrowaveBench> bench;
+
+private:
+    std::optional<OffscreenGl> gl_;
+    std::string shotDir_;
+    std::optional<AppliancePlayer> player_;
+    game::Group* playerGroup_ = nullptr;
 };
 
 TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess) {
@@ -132,24 +126,21 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     TurnScrews(false);
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragAway; }));
     Shot("02-casing");
-    const Vec3 casingHome = CapCentre(casing);
-    DragCapOff(casing, {0.4f, 0, 0});
+    Player().DragCapOff(casing, {0.4f, 0, 0});
     ASSERT_TRUE(WaitFor([&] { return casing->IsOpened(); }));
     ASSERT_TRUE(WaitFor([&] { return grille->isStartSuccess; }));
     StepFrames(30);
     Shot("03-dusty-grille");
-    Brush(grille);
+    Player().Brush(grille);
     Shot("04-brushed");
     ASSERT_TRUE(WaitFor([&] { return grille->IsFinish(); }));
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragBack; }));
-    DragCapHome(casing, casingHome, {-15, 0});
+    Player().DragCapHome(casing);
     EXPECT_EQ(casing->currState, game::DragMoveCap::state::good);
     TurnScrews(true);
     ExpectSuccess();
     Shot("05-success");
-    // Success and finish effects belong to the appliance content, which may not be there yet.
-    for (auto& l : log.Lines(engine::LogLevel::Warning))
-        if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 }  // namespace
@@ -161,7 +152,18 @@ struct LevelPartCase {
     std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
 };
 
-class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {};
+class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+protected:
+    // What the player worked and which items are mid-phase, for a failure message.
+    std::string Describe() {
+        std::string out = "worked: " + Player().WorkedText() + "\nmid-phase:";
+        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
+                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
+                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
+        return out;
+    }
+};
 
 // Every part kind of the microwave is met in the first levels; each level part plays to its success sequence.
 TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
@@ -172,27 +174,51 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
     ASSERT_NE(model, nullptr);
     bench->group = model->GetGroup();
-    if (auto* plate = PartNamed<game::GussetPlate>("GussetPlate")) plateHome_ = plate->transform()->Position();
     game::LevelController::ActiveAppliance();
-    std::vector<std::string> worked;
-    PlayToSuccess(worked);
-    ExpectSuccess();
-    if (HasFailure()) {
-        std::string seen;
-        for (auto& w : worked) seen += w + " ";
-        ADD_FAILURE() << "worked: " << seen;
+
+    // One screenshot (on request) as each new item starts listening.
+    const std::string prefix = std::to_string(c.levelPart) + "-";
+    int shots = 0;
+    const long until = App().FramesRun() + 9000;
+    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+        game::ItemBase* next = Player().Listening();
+        if (!next) {
+            StepFrames(5);
+            continue;
+        }
+        if (Player().Worked().empty() || Player().Worked().back() != next->Name()) {
+            ++shots;
+            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + next->Name());
+        }
+        Player().WorkOnce();
     }
-    for (const std::string& name : c.mustWork)
-        EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name;
-    for (auto& l : log.Lines(engine::LogLevel::Warning))
-        if (l.find("Effect/ApplianceSuccess") == std::string::npos && l.find("Effect/Other") == std::string::npos)
-            ADD_FAILURE() << l;
+    ASSERT_TRUE(bench->group->isSuccess) << Describe();
+    StepFrames(90);  // the camera's success move and the appliance's show
+    Shot(prefix + "success");
+    ExpectSuccess();
+
+    // Each named part is worked, first touched in the order given.
+    const std::vector<std::string>& worked = Player().Worked();
+    size_t last = 0;
+    for (const std::string& name : c.mustWork) {
+        auto it = std::find(worked.begin(), worked.end(), name);
+        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
+        const auto at = static_cast<size_t>(it - worked.begin());
+        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
+        last = at;
+    }
+    ExpectNoWarnings(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstLevels, MicrowaveLevelPartTest,
-                         ::testing::Values(LevelPartCase{4002, {"Screw1", "Casing", "WireSet"}},
+                         ::testing::Values(LevelPartCase{4001, {"Screw1", "Screw2", "Screw3", "Casing", "FanGrille"}},
+                                           LevelPartCase{4002, {"Screw1", "Casing", "WireSet"}},
                                            LevelPartCase{4003, {"Casing", "GussetPlate"}},
-                                           LevelPartCase{4004, {"Door", "Turntable"}}),
+                                           LevelPartCase{4004, {"Door", "Turntable"}},
+                                           LevelPartCase{4005, {"Casing", "FanGrille", "WireSet"}},
+                                           LevelPartCase{4006, {"Door", "Turntable", "Screw1", "Casing", "GussetPlate"}},
+                                           LevelPartCase{4007, {"Casing", "GussetPlate", "FanGrille"}},
+                                           LevelPartCase{4008, {"Door", "Turntable", "Screw1", "Casing", "WireSet"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 }  // namespace
