@@ -2,8 +2,6 @@
 // first screw to the success sequence.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/OffscreenGl.h"
 #include "tests/support/PlayTest.h"
 
 using namespace rbtest;
@@ -28,25 +27,6 @@ using engine::Vec2;
 using engine::Vec3;
 
 namespace {
-
-// A hidden window's GL ES 3 context for the off-screen renderer (SDL_VIDEODRIVER=offscreen).
-struct OffscreenGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    OffscreenGl(int w, int h) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("microwave", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~OffscreenGl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 class MicrowavePlayTest : public PlayTest {
 protected:
