@@ -268,6 +268,155 @@ std::vector<Entry> Draw() {
         },
                 kGrey);
     });
+    {  // Part icon slots of the in-level icon row: waiting, worked, done.
+        Canvas wait(84, 84), curr(104, 104), done(64, 64);
+        wait.Paint([](float x, float y) { return Circle(x, y, 42, 42, 41); }, Rgba{1, 1, 1, 0.9f});
+        wait.Paint([](float x, float y) { return Circle(x, y, 42, 42, 36); },
+                   [](float, float y) { return Mix(Rgba{0.78f, 0.81f, 0.86f, 1}, Rgba{0.88f, 0.9f, 0.94f, 1}, y / 84.0f); });
+        curr.Paint([](float x, float y) { return Circle(x, y, 52, 52, 51); }, Rgba{1.0f, 0.86f, 0.35f, 0.45f});
+        curr.Paint([](float x, float y) { return Circle(x, y, 52, 52, 46); },
+                   [](float, float y) { return Mix(kGoldDark, kGold, y / 104.0f); });
+        curr.Paint([](float x, float y) { return Circle(x, y, 52, 52, 39); }, kWhite);
+        done.Paint([](float x, float y) { return Circle(x, y, 32, 32, 31); }, kWhite);
+        done.Paint([](float x, float y) { return Circle(x, y, 32, 32, 27); },
+                   [](float, float y) { return Mix(Rgba{0.14f, 0.6f, 0.25f, 1}, kGreen, y / 64.0f); });
+        done.Paint([](float x, float y) { return Union(Segment(x, y, 19, 33, 28, 23, 4), Segment(x, y, 28, 23, 45, 42, 4)); }, kWhite);
+        add("PartSlotWaiting", std::move(wait));
+        add("PartSlotActive", std::move(curr));
+        add("PartSlotDone", std::move(done));
+    }
+    {  // Shelf slot frame: a sunken rounded tile.
+        Canvas c(128, 128);
+        c.Paint([](float x, float y) { return RoundBox(x, y, 64, 64, 62, 62, 22); }, Rgba{0.2f, 0.26f, 0.36f, 0.55f});
+        c.Paint([](float x, float y) { return RoundBox(x, y, 64, 63, 56, 55, 17); },
+                [](float, float y) { return Mix(Rgba{0.83f, 0.87f, 0.93f, 1}, Rgba{0.95f, 0.97f, 1, 1}, y / 128.0f); });
+        add("ShelfSlot", std::move(c), 30, 30, 30, 30);
+    }
+    {  // Trash bin on a round badge: lid with a handle, ribbed body.
+        Canvas c(128, 128);
+        c.Paint([](float x, float y) { return Circle(x, y, 64, 64, 62); }, Rgba{0.12f, 0.16f, 0.24f, 0.55f});
+        auto body = [](float x, float y) {
+            float half = 24 + (y - 26) / 58.0f * 6;  // wider at the top
+            return std::max(std::abs(x - 64) - half, std::abs(y - 55) - 29) - 3;
+        };
+        c.Paint(body, [](float x, float) { return Mix(Rgba{0.42f, 0.56f, 0.66f, 1}, Rgba{0.62f, 0.76f, 0.84f, 1}, x / 128.0f); });
+        for (float rx : {52.0f, 64.0f, 76.0f})
+            c.Paint([rx](float x, float y) { return Segment(x, y, rx, 36, rx + (rx - 64) * 0.12f, 76, 3); }, Rgba{0.28f, 0.38f, 0.46f, 1});
+        c.Paint([](float x, float y) { return RoundBox(x, y, 64, 92, 38, 6, 4); }, Rgba{0.3f, 0.42f, 0.5f, 1});
+        c.Paint([](float x, float y) { return Subtract(RoundBox(x, y, 64, 102, 12, 7, 5), RoundBox(x, y, 64, 99, 6, 4, 2)); },
+                Rgba{0.3f, 0.42f, 0.5f, 1});
+        add("TrashBin", std::move(c));
+    }
+    // Part kinds of the icon row, drawn on a 96 grid: a coloured one while
+    // worked and a smaller grey one while waiting.
+    using Shape = std::function<float(float, float)>;
+    struct Layer {
+        Shape sdf;
+        Rgba color;
+    };
+    auto kind = [&](const std::string& name, std::vector<Layer> layers) {
+        auto draw = [&](int size, bool enable) {
+            Canvas c(size, size);
+            const float k = 96.0f / static_cast<float>(size);
+            for (const Layer& l : layers) {
+                Rgba col = l.color;
+                if (!enable) {
+                    float lum = 0.3f * col.r + 0.59f * col.g + 0.11f * col.b;
+                    float g = 0.35f + lum * 0.4f;
+                    col = {g, g + 0.02f, g + 0.05f, col.a};
+                }
+                Shape sdf = l.sdf;
+                c.Paint([sdf, k](float x, float y) { return sdf(x * k, y * k) / k; }, col);
+            }
+            return c;
+        };
+        add("Icon_" + name + "_Enable", draw(72, true));
+        add("Icon_" + name + "_Disable", draw(56, false));
+    };
+    const Rgba kOrange{0.98f, 0.55f, 0.15f, 1}, kTeal{0.15f, 0.68f, 0.7f, 1}, kPurple{0.56f, 0.35f, 0.82f, 1};
+    const Rgba kSteel{0.62f, 0.66f, 0.72f, 1}, kDark{0.22f, 0.25f, 0.3f, 1}, kWood{0.78f, 0.52f, 0.26f, 1};
+    kind("microwaveHandle", {{[](float x, float y) { return RoundBox(x, y, 48, 48, 9, 34, 8); }, kSteel},
+                             {[](float x, float y) { return Union(RoundBox(x, y, 36, 20, 10, 6, 3), RoundBox(x, y, 36, 76, 10, 6, 3)); }, kDark}});
+    kind("repairShape", {{[](float x, float y) { return Segment(x, y, 30, 18, 56, 56, 6); }, kWood},
+                         {[](float x, float y) { return RoundBox(x, y, 60, 64, 26, 11, 4); }, kSteel}});
+    kind("washMachineCap", {{[](float x, float y) { return Circle(x, y, 48, 48, 34); }, kSteel},
+                            {[](float x, float y) { return Circle(x, y, 48, 48, 24); }, kBlue},
+                            {[](float x, float y) { return RoundBox(x, y, 76, 48, 6, 14, 3); }, kDark}});
+    kind("removeRust", {{[](float x, float y) {
+                            float a = std::atan2(y - 48, x - 48);
+                            return std::hypot(x - 48, y - 48) - (28 + 6 * std::sin(a * 5) + 3 * std::cos(a * 3));
+                        },
+                         kBrown},
+                        {[](float x, float y) { return Circle(x, y, 40, 56, 7); }, kOrange}});
+    auto blades = [](float x, float y) {
+        float a = std::atan2(y - 48, x - 48), r = std::hypot(x - 48, y - 48);
+        float k = std::cos(std::fmod(a + kPi * 4, 2 * kPi / 3) - kPi / 3);
+        return std::max(r - (10 + 24 * std::max(k, 0.0f)), r - 34);
+    };
+    kind("windWindow", {{[](float x, float y) { return std::abs(Circle(x, y, 48, 48, 36)) - 4; }, kDark},
+                        {blades, kTeal},
+                        {[](float x, float y) { return Circle(x, y, 48, 48, 7); }, kDark}});
+    kind("resistor", {{[](float x, float y) { return Segment(x, y, 10, 48, 86, 48, 3); }, kSteel},
+                      {[](float x, float y) { return RoundBox(x, y, 48, 48, 24, 12, 8); }, Rgba{0.85f, 0.72f, 0.5f, 1}},
+                      {[](float x, float y) { return Union(RoundBox(x, y, 38, 48, 3, 12, 0), RoundBox(x, y, 52, 48, 3, 12, 0)); }, kRed},
+                      {[](float x, float y) { return RoundBox(x, y, 62, 48, 3, 12, 0); }, kGold}});
+    kind("washMachingRoller", {{[](float x, float y) { return Circle(x, y, 48, 48, 36); }, kSteel},
+                               {[](float x, float y) {
+                                    float d = 1e9f;
+                                    for (int i = 0; i < 6; ++i) {
+                                        float a = i * kPi / 3;
+                                        d = std::min(d, Circle(x, y, 48 + 20 * std::cos(a), 48 + 20 * std::sin(a), 5));
+                                    }
+                                    return Union(d, Circle(x, y, 48, 48, 6));
+                                },
+                                kDark}});
+    kind("buttonClamp", {{[](float x, float y) { return RoundBox(x, y, 48, 48, 30, 30, 8); }, kDark},
+                         {[](float x, float y) { return Circle(x, y, 48, 48, 17); }, kRed}});
+    kind("controller", {{[](float x, float y) { return RoundBox(x, y, 48, 48, 36, 24, 6); }, kDark},
+                        {[](float x, float y) { return Union(Circle(x, y, 32, 48, 9), Circle(x, y, 56, 48, 6)); }, kTeal},
+                        {[](float x, float y) { return Circle(x, y, 72, 48, 6); }, kRed}});
+    kind("soundOutside", {{[](float x, float y) { return RoundBox(x, y, 48, 48, 30, 36, 8); }, kDark},
+                          {[](float x, float y) { return std::abs(Circle(x, y, 48, 40, 16)) - 3; }, kSteel},
+                          {[](float x, float y) { return Circle(x, y, 48, 72, 5); }, kSteel}});
+    kind("connect", {{[](float x, float y) { return Segment(x, y, 16, 30, 44, 52, 5); }, kRed},
+                     {[](float x, float y) { return RoundBox(x, y, 58, 60, 14, 12, 4); }, kDark},
+                     {[](float x, float y) { return Union(Segment(x, y, 70, 66, 84, 76, 3), Segment(x, y, 72, 54, 86, 64, 3)); }, kGold}});
+    kind("polishing", {{[](float x, float y) { return Circle(x, y, 44, 44, 26); }, kSteel},
+                       {[](float x, float y) { return Segment(x, y, 34, 54, 44, 44, 4); }, kWhite},
+                       {[](float x, float y) {
+                            float a = std::atan2(y - 72, x - 72), r = std::hypot(x - 72, y - 72);
+                            return r - (3 + 11 * std::pow(std::abs(std::cos(a * 2)), 8.0f));
+                        },
+                        kGold}});
+    kind("painter", {{[](float x, float y) { return Segment(x, y, 48, 16, 48, 44, 5); }, kWood},
+                     {[](float x, float y) { return RoundBox(x, y, 48, 64, 30, 16, 6); }, kRed},
+                     {[](float x, float y) { return RoundBox(x, y, 48, 46, 8, 4, 2); }, kSteel}});
+    kind("screenFilm", {{[](float x, float y) { return Subtract(RoundBox(x, y, 48, 48, 30, 30, 4), Triangle(x, y, 58, 78, 78, 78, 78, 58)); }, kBlue},
+                        {[](float x, float y) { return Triangle(x, y, 58, 76, 58, 58, 76, 58); }, Rgba{0.75f, 0.88f, 1, 1}}});
+    kind("brush", {{[](float x, float y) { return Segment(x, y, 22, 22, 52, 52, 6); }, kWood},
+                   {[](float x, float y) { return RoundBox(x, y, 58, 58, 11, 11, 3); }, kSteel},
+                   {[](float x, float y) { return Segment(x, y, 66, 66, 74, 74, 13); }, kGold}});
+    kind("usb", {{[](float x, float y) { return RoundBox(x, y, 48, 36, 14, 22, 4); }, kDark},
+                 {[](float x, float y) { return RoundBox(x, y, 48, 68, 11, 12, 1); }, kSteel},
+                 {[](float x, float y) { return Union(RoundBox(x, y, 43, 72, 2, 3, 0), RoundBox(x, y, 53, 72, 2, 3, 0)); }, kDark}});
+    kind("microwaveController", {{[](float x, float y) { return RoundBox(x, y, 48, 48, 22, 36, 5); }, kDark},
+                                 {[](float x, float y) { return RoundBox(x, y, 48, 70, 15, 7, 2); }, kTeal},
+                                 {[](float x, float y) { return Circle(x, y, 48, 44, 10); }, kSteel},
+                                 {[](float x, float y) { return Union(Circle(x, y, 40, 22, 4), Circle(x, y, 56, 22, 4)); }, kOrange}});
+    kind("rotateButton", {{[](float x, float y) { return Circle(x, y, 48, 48, 22); }, kDark},
+                          {[](float x, float y) { return RoundBox(x, y, 48, 58, 3, 10, 2); }, kWhite},
+                          {[](float x, float y) {
+                               float a = std::atan2(y - 48, x - 48);
+                               return a < -0.3f ? 1e3f : std::abs(Circle(x, y, 48, 48, 32)) - 3;
+                           },
+                           kOrange},
+                          {[](float x, float y) { return Triangle(x, y, 72, 44, 88, 44, 80, 32) - 1; }, kOrange}});
+    kind("compressor", {{[](float x, float y) { return RoundBox(x, y, 48, 44, 24, 28, 14); }, kPurple},
+                        {[](float x, float y) { return RoundBox(x, y, 48, 76, 8, 6, 2); }, kDark},
+                        {[](float x, float y) { return RoundBox(x, y, 48, 40, 24, 3, 0); }, Rgba{0.4f, 0.24f, 0.6f, 1}}});
+    kind("soundInside", {{[](float x, float y) { return Circle(x, y, 48, 48, 34); }, kDark},
+                         {[](float x, float y) { return Circle(x, y, 48, 48, 24); }, kSteel},
+                         {[](float x, float y) { return Circle(x, y, 48, 48, 9); }, kDark}});
     return out;
 }
 

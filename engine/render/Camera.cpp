@@ -19,6 +19,7 @@ void Camera::DeclareFields(reflect::RecordBuilder<Camera>& f) {
     f.Field("cullingMask", &Camera::cullingMask);
     f.Field("depth", &Camera::depth);
     f.Field("isMainCamera", &Camera::isMainCamera);
+    f.Field("overlayOrder", &Camera::overlayOrder);
     f.Field("targetTexture", &Camera::targetTexture);
 }
 

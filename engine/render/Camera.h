@@ -27,6 +27,9 @@ public:
     float depth = 0.0f;    // lower depths draw first
     Rect rect{0, 0, 1, 1};  // normalized viewport
     bool isMainCamera = false;
+    // 0 or more: drawn among the overlays (the interface) at this order instead
+    // of with the cameras, for 3D items held over the screens.
+    int overlayOrder = -1;
     std::shared_ptr<RenderTexture> targetTexture;
 
     // The main camera of the current world: the first enabled one marked

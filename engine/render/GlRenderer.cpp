@@ -689,9 +689,16 @@ void GlRenderer::RenderFrame(RenderSystem& rs, int width, int height) {
     // Cameras with a target texture first, so the screen cameras can show their pictures.
     std::vector<Camera*> cams = rs.Cameras();
     std::stable_partition(cams.begin(), cams.end(), [](Camera* c) { return c->targetTexture != nullptr; });
-    for (Camera* c : cams) RenderCamera(rs, *c);
+    for (Camera* c : cams)
+        if (c->overlayOrder < 0 || c->targetTexture) RenderCamera(rs, *c);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
+}
+
+void GlRenderer::RenderOverlayCamera(RenderSystem& rs, Camera& cam) {
+    RenderCamera(rs, cam);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width_, height_);
 }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<Color32>& out) const {

@@ -32,7 +32,10 @@ public:
     static GlRenderer* Active();
     uint32_t ContextId() const { return contextId_; }
 
+    // Draws the cameras that are not overlays.
     void RenderFrame(RenderSystem& rs, int width, int height);
+    // Draws one overlay camera onto the screen as it stands.
+    void RenderOverlayCamera(RenderSystem& rs, Camera& cam);
     void DrawMesh(const Mesh& mesh, const Mat4& model, const Material& material, const Mat4& viewProjection,
                   int subMesh, bool receiveShadows = false, const Vec3& cameraPos = Vec3(0));
     void SetScissor(const RectInt& r);

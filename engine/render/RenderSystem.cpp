@@ -84,13 +84,21 @@ void RenderSystem::RenderFrame() {
     if (!gpu_) return;
     int w = world_.screenWidth, h = world_.screenHeight;
     gpu_->RenderFrame(*this, w, h);
+    // Cameras drawn over the interface go between the overlays by order.
+    std::vector<Camera*> over;
+    for (Camera* c : Cameras())
+        if (c->overlayOrder >= 0 && !c->targetTexture) over.push_back(c);
+    std::stable_sort(over.begin(), over.end(), [](Camera* a, Camera* b) { return a->overlayOrder < b->overlayOrder; });
+    size_t next = 0;
     // Overlays may add or remove overlays while drawing; walk a copy.
     std::vector<Overlay> overlays = overlays_;
     for (auto& o : overlays) {
+        while (next < over.size() && over[next]->overlayOrder < o.order) gpu_->RenderOverlayCamera(*this, *over[next++]);
         OverlayContext ctx(gpu_.get(), w, h);
         o.draw(ctx);
         gpu_->SetScissor({});
     }
+    while (next < over.size()) gpu_->RenderOverlayCamera(*this, *over[next++]);
     drawCalls_ = gpu_->DrawCalls();
     ++framesDrawn_;
 }

@@ -47,6 +47,8 @@ void LevelServices::Build(engine::World& world) {
         front->clearFlags = engine::CameraClearFlags::Depth;
         front->cullingMask = 1 << ConstantVar::Layer::FrontItem;
         front->depth = cam->depth + 1;
+        // Over the interface (drawn at 100), so parts waiting on the shelf show on it.
+        front->overlayOrder = 200;
         main->frontCamera = front;
     } else if (!main) {
         engine::Log::Warning("LevelServices: no main camera; parts will not find their cameras");
@@ -70,8 +72,14 @@ void LevelServices::Build(engine::World& world) {
         tc->SetActive(true);
     }
 
-    if (UIManager* ui = UIManager::InstanceOrNull(); ui && !ui->gameUI)
-        ui->gameUI = world.CreateObject("GameUI")->AddComponent<GameUI>();
+    // The HUD is a screen of the start scene; scenes without screens get a bare
+    // one so parts still count their icons and find shelf slots.
+    if (UIManager* ui = UIManager::InstanceOrNull(); ui && !ui->gameUI) {
+        if (auto* hud = dynamic_cast<GameUI*>(ui->GetUI(UIType::GameUI)))
+            ui->gameUI = hud;
+        else
+            ui->gameUI = world.CreateObject("GameUI")->AddComponent<GameUI>();
+    }
 }
 
 }  // namespace game

@@ -1,16 +1,27 @@
 #pragma once
-// The in-level HUD, as far as play needs it so far: the part icons lit and
-// counted down, the parts shelf's next slot and the trash bin's shake.
+// The in-level HUD: the row of part icons (waiting, lit while worked, ticked
+// when every part of the kind is done), the bottom panel that slides up with
+// the parts shelf, the trash bin parts are dropped into, and the developer
+// buttons. Parts reach it through UIManager::gameUI.
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
-#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "game/ui/BaseUI.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace game {
 
-class GameUI : public engine::ComponentOf<GameUI> {
+class GameUI : public engine::ComponentOf<GameUI, BaseUI> {
 public:
     enum class PartIconType {
         none = 0,
@@ -35,31 +46,97 @@ public:
         compressor = 19,
         soundInside = 20,
     };
+    enum class BottomItemState { choosePart = 0, chooseColor = 1, chooseSticker = 2 };
+    // What an icon slot shows.
+    enum class IconState { waiting, active, finished };
 
-    // Screen point of the first shelf slot and the step to the next one.
+    struct PartIconData {
+        PartIconType type = PartIconType::none;
+        std::string enableSprite;   // while a part of the kind is worked
+        std::string disableSprite;  // while it waits
+        static void DeclareFields(engine::reflect::RecordBuilder<PartIconData>& f);
+    };
+    struct PartIconItemData {
+        int index = 0;  // slot in the icon row
+        int count = 0;  // parts of the kind not finished yet
+        IconState state = IconState::waiting;
+    };
+
+    static constexpr float kSlideTime = 0.35f;
+    static constexpr float kIconTweenTime = 0.25f;
+    static constexpr float kTrashShakeTime = 0.2f;
+
+    static void DeclareFields(engine::reflect::RecordBuilder<GameUI>& f);
+
+    std::vector<engine::Ref<engine::GameObject>> partIconItemArr;
+    std::vector<engine::Ref<engine::ui::Image>> partIconBgImageArr, partIconImageArr;
+    std::vector<PartIconData> partIconDataArr;
+    std::string partIconBgFinishSprite, partIconBgCurrSprite, partIconBgDisableSprite;
+    engine::Vec2 partIconBgFinishSpriteSize{53, 53};
+    // Read from the sprites on the first activation (our sprite sizes are in pixels already).
+    engine::Vec2 partIconBgCurrSpriteSize{0, 0}, partIconBgDisableSpriteSize{0, 0};
+    engine::Ref<engine::GameObject> trash;
+    std::vector<engine::Ref<engine::GameObject>> choosePartsGridArr;
+    engine::Ref<engine::GameObject> choosePartsItem, chooseColorItem, chooseStickerItem;
+    engine::Ref<engine::GameObject> bottomItem;
+    engine::Ref<engine::ui::Image> operationLineBg;
+    engine::Ref<engine::ui::GridLayoutGroup> grid;
+    engine::Ref<engine::GameObject> topUI;
+    engine::Ref<engine::GameObject> testShowColorBtn, testPassPartBtn;
+    engine::Vec3 bottomItemOriPos{0, 0, 0};
+    float bottomItemMoveOffset = 530.0f;
+    bool isInit = false;
+    std::map<PartIconType, PartIconItemData> currPartItemDataDic;
+    std::map<PartIconType, PartIconData> partIconDataDic;
+    engine::Vec3 trashScreenPos{0, 0, 0};
+    int currMaxIndex = 0;
+    std::vector<engine::Vec3> choosePartGridOriPosArr;
+    std::vector<std::function<void()>> showBottomItemCallBack;
+    bool isBottomItemSliding = false;
+
+    // Without a shelf in the layout (bare HUD in tests): the first slot's screen
+    // point and the step to the next.
     engine::Vec3 shelfScreenPos{600, 200, 0};
     engine::Vec3 shelfSlotStep{0, 120, 0};
-    int currMaxIndex = 0;
     int trashAnimaCount = 0;
+    bool isGroupFinished = false;
 
+    void OnActive() override;
+    void OnInactive() override;
+
+    void InitPartIcon();
     void OnStart(PartIconType type);
     void OnFinish(PartIconType type);
-    // The next free shelf slot; callBack runs once the shelf is there.
+    void ShowBottomItem(BottomItemState state, std::function<void()> callBack);
+    void HideBottomItem();
+    // The next free shelf slot's screen point; callBack runs once the shelf is up.
     engine::Vec3 GetItemScreenPosition(std::function<void()> callBack);
     // A part taken back from the shelf frees its slot.
     void ReduceMaxIndex();
+    // Whether trans is within distance (720-wide reference units) of the trash bin on screen.
+    bool CheckTrash(const engine::Transform* trans, float distance) const;
+    const engine::Vec3& GetTrashScreenPos() const { return trashScreenPos; }
     void DoTrashAnima();
     // The appliance is repaired: the HUD settles.
     void FinishGroup();
-    bool isGroupFinished = false;
+    void ClickTestPassPartBtn();
 
-    // Icons lit by a start and not yet finished, per kind.
-    int ActiveCount(PartIconType type) const;
-
-    const char* TypeName() const override { return "GameUI"; }
+    // The kind's slot state, or none when the kind is not in this level part.
+    const PartIconItemData* IconData(PartIconType type) const;
+    // Shelf slots the layout has (0 for a bare HUD).
+    int ShelfSlotCount() const { return static_cast<int>(choosePartGridOriPosArr.size()); }
 
 private:
-    std::map<PartIconType, int> active_;
+    void FirstActivation();
+    void WireButtons(bool on);
+    engine::ui::Image* SlotImage(const std::vector<engine::Ref<engine::ui::Image>>& arr, int index) const;
+    std::string IconSprite(PartIconType type, bool enable) const;
+    void SetSlotWaiting(int index, PartIconType type);
+    void RunBottomCallbacks();
+    engine::Vec3 ShelfSlotWorld(int index) const;
+
+    engine::Ref<engine::ui::GridLayoutGroup> shelfGrid_;
+    std::vector<engine::Vec3> shelfLocal_;  // slot centres in the shelf grid's space
 };
 
 }  // namespace game
@@ -83,3 +160,6 @@ RB_ENUM_NAMES(game::GameUI::PartIconType, {"none", game::GameUI::PartIconType::n
               {"rotateButton", game::GameUI::PartIconType::rotateButton},
               {"compressor", game::GameUI::PartIconType::compressor},
               {"soundInside", game::GameUI::PartIconType::soundInside})
+RB_ENUM_NAMES(game::GameUI::BottomItemState, {"choosePart", game::GameUI::BottomItemState::choosePart},
+              {"chooseColor", game::GameUI::BottomItemState::chooseColor},
+              {"chooseSticker", game::GameUI::BottomItemState::chooseSticker})

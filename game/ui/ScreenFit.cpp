@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
 #include "game/data/ConstantVar.h"
 
 namespace game {
@@ -37,6 +38,17 @@ float WorldAspect(const engine::Component* c) {
     const engine::World* w = c->gameObject()->GetWorld();
     return fit::AspectFactor(static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight));
 }
+// The HUD grid's share of the reference width: the canvas's own width over 720
+// when a scaler lays it out (a canvas that matches the width stays 720 wide on
+// every shape, so nothing needs fitting), else the screen's aspect factor.
+float CanvasWidthFactor(const engine::Component* c) {
+    const engine::World* w = c->gameObject()->GetWorld();
+    auto* scaler = c->gameObject()->GetComponentInParent<engine::ui::CanvasScaler>();
+    if (!scaler || w->screenWidth <= 0 || w->screenHeight <= 0) return WorldAspect(c);
+    const engine::Vec2 screen(static_cast<float>(w->screenWidth), static_cast<float>(w->screenHeight));
+    const float scale = scaler->ComputeScale(screen);
+    return scale > 0 ? screen.x / scale / ConstantVar::Screen::Width : WorldAspect(c);
+}
 void SetUniformScale(engine::Component* c, float s) {
     if (c) c->gameObject()->transform()->SetLocalScale({s, s, s});
 }
@@ -53,7 +65,8 @@ void FitGameUI::Fit() {
     isFit = true;
     auto* grid = itemsGrid.Get();
     if (!grid) return;
-    float a = WorldAspect(this);
+    float a = CanvasWidthFactor(this);
+    if (std::abs(a - 1.0f) < 1e-4f) return;
     if (a < 1.0f) {
         SetUniformScale(grid, a);
     } else if (a > 1.0f) {

@@ -38,6 +38,7 @@ GameObject* Place(engine::World& world, const char* path, engine::Transform* par
 
 constexpr const char* kScreens[][2] = {
     {"Screen/MainUI", "MainUI"},
+    {"Screen/GameUI", "GameUI"},
     {"Screen/SuccessUI_LevelPart", "SuccessUI_LevelPart"},
     {"Screen/SuccessUI_LevelPart_GetAppliance", "SuccessUI_LevelPart_GetAppliance"},
     {"Screen/RateUI", "RateUI"},

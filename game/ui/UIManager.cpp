@@ -23,6 +23,8 @@ void UIManager::PreloadUI() {
         go->SetActive(false);
         uiDic[static_cast<UIType>(i)] = ui;
     }
+    // Parts reach the HUD directly; the registered screen is the one they use.
+    if (auto* hud = dynamic_cast<GameUI*>(GetUI(UIType::GameUI))) gameUI = hud;
 }
 
 BaseUI* UIManager::GetUI(UIType uiType) const {
@@ -51,19 +53,8 @@ void UIManager::OpenUI(UIType uiType) {
     opened_.push_back(uiType);
     UtilityTool::Log("open ui : " + engine::reflect::TypeOf<UIType>().EnumName(static_cast<int>(uiType)));
     BaseUI* ui = GetUI(uiType);
-    if (!ui && uiType == UIType::GameUI && gameUI) {
-        // The HUD is not a BaseUI screen: it replaces every screen and shows itself.
-        while (!currShowUI.empty()) {
-            engine::Ref<BaseUI> top = currShowUI.back();
-            currShowUI.pop_back();
-            if (BaseUI* t = top.Get()) t->OnInactive();
-        }
-        if (engine::GameObject* go = gameUI->gameObject()) go->SetActive(true);
-        return;
-    }
     if (!ui || ui->uiState != UIState::inactive) return;
     if (ui->isHideOthers) {
-        if (GameUI* hud = gameUI.Get()) hud->gameObject()->SetActive(false);
         while (!currShowUI.empty()) {
             engine::Ref<BaseUI> top = currShowUI.back();
             currShowUI.pop_back();

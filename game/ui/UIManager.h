@@ -26,7 +26,7 @@ public:
     std::vector<engine::Ref<BaseUI>> currShowUI;  // back = the screen in front
     engine::Ref<engine::Camera> mCamera;
     engine::Ref<engine::ui::CanvasScaler> canvasScaler;
-    engine::Ref<GameUI> gameUI;  // the in-level HUD
+    engine::Ref<GameUI> gameUI;  // the in-level HUD: the registered screen, or a bare one set by tests
     engine::Ref<CommonUI> commonUI;
     engine::Ref<BaseUI> upgradeUI;
 

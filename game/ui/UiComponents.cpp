@@ -10,6 +10,7 @@
 #include "game/ui/ButtonListener.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/Dialogs.h"
+#include "game/ui/GameUI.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/ScreenFit.h"
@@ -199,6 +200,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<ButtonListener>("ButtonListener");
     ComponentRegistry::Register<CommonUI>("CommonUI");
     ComponentRegistry::Register<MainUI>("MainUI");
+    ComponentRegistry::Register<GameUI>("GameUI");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");

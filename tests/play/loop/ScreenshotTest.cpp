@@ -7,6 +7,12 @@
 
 #include "LoopFixture.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshPrimitives.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/data/ConstantVar.h"
+#include "game/presentation/MainCamera.h"
+#include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -97,6 +103,29 @@ TEST_P(ScreenshotTest, EveryScreen) {
     Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
     StepFrames(100);
     Shot("SuccessUI_LevelPart_GetAppliance");
+    // The HUD after PLAY, then with a part waiting on the shelf, drawn over the panel.
+    Manager()->OpenUI(UIType::MainUI);
+    ASSERT_TRUE(WaitFor(UIType::MainUI));
+    StepFrames(30);
+    ASSERT_TRUE(PressPlay());
+    StepFrames(60);
+    Shot("GameUI");
+    auto* hud = Manager()->gameUI.Get();
+    auto* cam = game::MainCamera::InstanceOrNull();
+    ASSERT_TRUE(hud && cam && cam->frontCamera);
+    for (int i = 0; i < 2; ++i) {
+        engine::GameObject* item = GetWorld().CreateObject("ShelvedPart");
+        item->SetLayer(game::ConstantVar::Layer::FrontItem);
+        item->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshPrimitives::Box({0.06f, 0.06f, 0.02f});
+        auto mat = std::make_shared<engine::Material>("Standard");
+        mat->SetMainColor({0.75f, 0.78f, 0.82f, 1});
+        item->AddComponent<engine::MeshRenderer>(mat);
+        engine::Vec3 at = hud->GetItemScreenPosition(nullptr);
+        item->transform()->SetPosition(cam->frontCamera->ScreenToWorldPoint({at.x, at.y, 0.6f}));
+        item->transform()->SetLocalEulerAngles({20, 30, 0});
+    }
+    StepFrames(40);
+    Shot("GameUI_Shelf");
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenshotTest,

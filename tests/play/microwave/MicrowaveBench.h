@@ -1,6 +1,6 @@
 #pragma once
 // The workbench scene around the microwave for play tests: cameras (scene and
-// front layer), light, HUD, touch routing, tools, effects and sense, with the
+// front layer), light, the HUD screen, touch routing, tools, effects and sense, with the
 // real content loaded through prefabs, and the level progression's current
 // level part on the bench.
 #include <string>
@@ -30,6 +30,8 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UiComponents.h"
+#include "engine/ui/Canvas.h"
 
 namespace rbtest {
 
@@ -55,6 +57,7 @@ struct MicrowaveBench {
         front->clearFlags = engine::CameraClearFlags::Depth;
         front->cullingMask = 1 << game::ConstantVar::Layer::FrontItem;
         front->depth = 1;
+        front->overlayOrder = 200;  // over the HUD, as in the game
         mainCamera = cam->AddComponent<game::MainCamera>();
         mainCamera->mCamera = camera;
         mainCamera->frontCamera = front;
@@ -70,12 +73,22 @@ struct MicrowaveBench {
         top->SetMainColor({0.55f, 0.38f, 0.24f, 1});
         bench->AddComponent<engine::MeshRenderer>(top);
 
+        // The interface as the start scene has it: the real HUD screen under a scaled canvas.
+        game::RegisterUiComponents();
         engine::GameObject* canvas = world.CreateObject("Canvas");
-        hud = world.CreateObject("GameUI", canvas->transform())->AddComponent<game::GameUI>();
+        canvas->SetLayer(game::ConstantVar::Layer::UI);
+        canvas->SetActive(false);
+        canvas->AddComponent<engine::ui::RectTransform>();
+        auto* canvasComp = canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::CanvasScaler>();
+        engine::GameObject* screen = engine::Prefab::Instantiate("Screen/GameUI", canvas->transform());
         overlay = world.CreateObject("CommonUI", canvas->transform())->AddComponent<game::CommonUI>();
         ui = canvas->AddComponent<game::UIManager>();
-        ui->gameUI = hud;
+        ui->uiArr[static_cast<int>(game::UIType::GameUI)] = screen;
         ui->commonUI = overlay;
+        canvas->SetActive(true);
+        canvasComp->Layout(world.screenWidth, world.screenHeight);
+        hud = ui->gameUI.Get();
         receiver = world.CreateObject("InputReceiver", canvas->transform())->AddComponent<game::InputReceiver>();
         world.CreateObject("CommondController")->AddComponent<game::CommondController>();
 
@@ -101,6 +114,7 @@ struct MicrowaveBench {
         game::LevelController::LoadAppliance(false);
         auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
         group = model ? model->GetGroup() : nullptr;
+        ui->OpenUI(game::UIType::GameUI);
         game::LevelController::ActiveAppliance();
         return group;
     }
