@@ -21,6 +21,7 @@
 #include "game/platform/AdsController.h"
 #include "game/platform/DesktopNativeSim.h"
 #include "game/platform/NativeActivity.h"
+#include "game/platform/SimAdScreen.h"
 
 namespace app {
 namespace {
@@ -76,6 +77,8 @@ std::optional<PlatformChoice> Choose(const Options& o, std::string& error) {
     }
     if (o.Has("--sim-video-seconds") && !Seconds(o.extra.at("--sim-video-seconds"), s.videoSeconds))
         return bad("--sim-video-seconds", "a number of seconds");
+    if (o.Has("--sim-reward-delay") && !Seconds(o.extra.at("--sim-reward-delay"), s.rewardDelaySeconds))
+        return bad("--sim-reward-delay", "a number of seconds");
     if (o.Has("--sim-model")) s.model = o.extra.at("--sim-model");
     if (o.Has("--sim-memory") && (!Number(o.extra.at("--sim-memory"), s.memoryMb) || s.memoryMb < 0))
         return bad("--sim-memory", "a memory size in megabytes");
@@ -147,6 +150,7 @@ void SetUpPlatform(engine::World& world, const Options& o) {
     auto choice = Choose(o, error);
     if (!choice) return;  // the error mode below has reported it
     if (choice->gpuMemoryMb) game::GameController::SetGraphicsMemoryMb(*choice->gpuMemoryMb);
+    std::shared_ptr<game::DesktopNativeSim> sim;
     if (choice->sim) {
         if (choice->settings.analyticsFile.empty()) {
             std::error_code ec;
@@ -154,17 +158,18 @@ void SetUpPlatform(engine::World& world, const Options& o) {
             choice->settings.analyticsFile =
                 (std::filesystem::path(engine::SettingsStore::DataDir()) / "analytics.jsonl").string();
         }
-        auto sim = std::make_shared<game::DesktopNativeSim>(choice->settings);
+        sim = std::make_shared<game::DesktopNativeSim>(choice->settings);
         sim->onScreenChanged = LogPlaceholder;
         engine::Log::Info("platform: desktop simulation (model \"{}\", {} MB, API {}, videos {}), analytics to {}",
                           choice->settings.model, choice->settings.memoryMb, choice->settings.apiLevel,
                           game::DesktopNativeSim::OutcomeName(choice->settings.video), choice->settings.analyticsFile);
-        game::NativeActivity::SetCurrent(std::move(sim));
+        game::NativeActivity::SetCurrent(sim);
     } else {
         engine::Log::Info("platform: no native layer; every request takes its fallback");
         game::NativeActivity::SetCurrent(nullptr);
     }
     game::StartScene::Build(world);
+    if (sim) game::SimAdScreen::Build(world, sim);
     if (choice->requestVideo)
         world.CreateObject("SimVideoRequest")->AddComponent<SimVideoRequest>(*choice->requestVideo);
 }
@@ -180,6 +185,7 @@ const ModeRegistration kPlatformOptions{{
             {"--platform", "none|sim", "native layer: none (default, or $RB_PLATFORM) or the desktop simulation"},
             {"--sim-video", "ok|skip|fail|none", "how simulated rewarded videos end (default ok)"},
             {"--sim-video-seconds", "S", "length of a simulated video (default 5)"},
+            {"--sim-reward-delay", "S", "seconds between a watched video closing and its reward (default 0)"},
             {"--sim-model", "TEXT", "simulated phone model (default Desktop)"},
             {"--sim-memory", "MB", "simulated phone memory (default 4096)"},
             {"--sim-api", "N", "simulated Android API level (default 30)"},

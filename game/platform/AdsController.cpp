@@ -51,13 +51,14 @@ void AdsController::ShowFullScreedAd() {
     Platform::ShowAdsInterstitial();
 }
 
-void AdsController::ShowRewardVideoAd(RewardVideoAdType videoAdType) {
-    if (!Platform::IsVideoAdsReady()) return;
+bool AdsController::ShowRewardVideoAd(RewardVideoAdType videoAdType) {
+    if (!Platform::IsVideoAdsReady()) return false;
     Platform::ShowVideoAds();
     lastShowVideoAdsTime = Now();
     currVideoAdType = videoAdType;
     videoPending = true;
     RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlay);
+    return true;
 }
 
 void AdsController::FinishRewardVideoAd() {

@@ -44,7 +44,8 @@ public:
     void ShowFullScreedAd();
     bool IsShowInterstitial() const { return isShowInterstitial; }
 
-    static void ShowRewardVideoAd(RewardVideoAdType videoAdType);
+    // False when the native layer had no video to show: nothing was requested.
+    static bool ShowRewardVideoAd(RewardVideoAdType videoAdType);
     // The native layer reports the requested video watched to its end.
     static void FinishRewardVideoAd();
     // The native layer reports the requested video closed early: no reward.

@@ -81,7 +81,7 @@ void DesktopNativeSim::Call(std::string_view method, const std::vector<NativeArg
     };
     if (method == "internalShowVideoAds") {
         if (!expect({})) return;
-        if (screen_.kind != Kind::None) {
+        if (screen_.kind != Kind::None || RewardPending()) {
             engine::Log::Warning("native sim: an ad is already on screen; video request ignored");
         } else if (settings_.video == Outcome::Unavailable) {
             engine::Log::Warning("native sim: no video to show");
@@ -138,7 +138,7 @@ bool DesktopNativeSim::CallBool(std::string_view method) {
     if (method == "IsBannerAdsReady") r = settings_.bannerReady;
     else if (method == "IsInterstitialAdReady") r = settings_.interstitialReady && screen_.kind == Kind::None;
     else if (method == "internalIsVideoAdsReady")
-        r = settings_.video != Outcome::Unavailable && screen_.kind == Kind::None;
+        r = settings_.video != Outcome::Unavailable && screen_.kind == Kind::None && !RewardPending();
     else if (method == "CheckNetworkAccess") r = settings_.networkAccess;
     else if (method == "isNotificationOn") r = notificationsOn_;
     else if (method == "GetIsTypeA") r = settings_.typeA;
@@ -194,6 +194,10 @@ void DesktopNativeSim::Start(Kind kind, float seconds, std::string caption) {
 
 void DesktopNativeSim::BetweenFrames(float dt) {
     clock_ += dt;
+    if (RewardPending() && (rewardLeft_ -= dt) <= 0.0f) {
+        rewardLeft_ = -1.0f;
+        Platform::SendMessage(Platform::kObjectName, "VideoAdsClosedCallBack", "rewarded");
+    }
     if (toastLeft_ > 0.0f && (toastLeft_ -= dt) <= 0.0f) {
         screen_.toast.clear();
         Changed();
@@ -229,6 +233,8 @@ void DesktopNativeSim::Finish() {
         case Kind::RewardedVideo:
             if (skipped)
                 Platform::SendMessage(Platform::kObjectName, "VideoAdsSkippedCallBack", "skipped");
+            else if (settings_.rewardDelaySeconds > 0.0f)
+                rewardLeft_ = settings_.rewardDelaySeconds;
             else
                 Platform::SendMessage(Platform::kObjectName, "VideoAdsClosedCallBack", "rewarded");
             break;

@@ -37,6 +37,9 @@ struct DesktopSimSettings {
     float videoSeconds = 5.0f;
     float interstitialSeconds = 3.0f;
     float failSeconds = 1.0f;
+    // Some ad networks confirm the reward a while after the video has closed;
+    // the completed callback then comes this many seconds after the close.
+    float rewardDelaySeconds = 0.0f;
     int logoWidth = 0;
     int logoHeight = 0;
     // Analytics events are appended here as JSON lines; empty: not written.
@@ -66,6 +69,8 @@ public:
 
     // The player closes the ad on screen before its end.
     void CloseEarly();
+    // A watched video whose reward is still to be confirmed.
+    bool RewardPending() const { return rewardLeft_ >= 0.0f; }
 
     const SimScreen& Screen() const { return screen_; }
     // Called whenever the placeholder changes (a countdown second, open, close).
@@ -94,6 +99,7 @@ private:
     int shownSecond_ = -1;
     float clock_ = 0.0f;
     float toastLeft_ = 0.0f;
+    float rewardLeft_ = -1.0f;  // < 0: no delayed reward on its way
     bool alarmSet_ = false;
     bool notificationsOn_ = true;
     std::vector<AnalyticsEvent> analytics_;

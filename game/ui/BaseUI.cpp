@@ -1,5 +1,6 @@
 #include "game/ui/BaseUI.h"
 
+#include "engine/core/Log.h"
 #include "game/platform/Platform.h"
 
 namespace game {
@@ -43,6 +44,17 @@ void BaseUI::ClickVideoAdBtnSuccess() {
     stopOperation = true;
     CancelInvoke("SkipVideoAd");
     Invoke("SkipVideoAd", kSkipVideoDelay, [this] { SkipVideoAd(); });
+}
+
+bool BaseUI::RequestVideoAd(RewardVideoAdType type) {
+    if (AdsController::ShowRewardVideoAd(type)) {
+        ClickVideoAdBtnSuccess();
+        return true;
+    }
+    engine::Log::Warning("{}: no video could be shown for {}; the button waits for one again", Name(),
+                         RewardVideoAdTypeName(type));
+    InitVideoAd();
+    return false;
 }
 
 void BaseUI::SkipVideoAd() { stopOperation = false; }

@@ -36,6 +36,12 @@ public:
 
     bool IsStopOption() const { return stopOperation; }
 
+    // The video button's press: asks for a rewarded video and, when one starts,
+    // runs ClickVideoAdBtnSuccess. When the native layer has none after all (the
+    // ready video expired), the button goes back to waiting and input stays live,
+    // rather than locking the screen for a reward that cannot come.
+    bool RequestVideoAd(RewardVideoAdType type);
+
 protected:
     // Ends the video polls and the pending skip; screens call it when they close
     // so that no repeating check outlives them.

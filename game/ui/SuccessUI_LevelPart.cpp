@@ -164,9 +164,7 @@ void SuccessUI_LevelPart::CheckVideoAd() {
 
 void SuccessUI_LevelPart::ClickAdBtn(int) {
     if (stopOperation || !isVideoAdReady || paid_) return;
-    stopOperation = true;
-    AdsController::ShowRewardVideoAd(RewardVideoAdType::MoneyX3);
-    ClickVideoAdBtnSuccess();
+    RequestVideoAd(RewardVideoAdType::MoneyX3);
 }
 
 void SuccessUI_LevelPart::FinishVideoAd(RewardVideoAdType type) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/devtools/TestController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
@@ -15,6 +18,7 @@
 #include "game/presentation/MainCamera.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/Platform.h"
+#include "game/ui/CommonUI.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/SuccessUI_LevelPart.h"
@@ -53,9 +57,25 @@ protected:
         go->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
         return {(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f};
     }
+    // Taps an element's centre; fails naming whatever lies on top of it and would take the tap.
     void Press(const char* path) {
         engine::Vec2 p = Where(path);
+        engine::GameObject* target = GetWorld().Find(path);
+        auto hits = GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(p);
+        if (target && (hits.empty() || !IsWithin(hits.front()->gameObject(), target)))
+            ADD_FAILURE() << "a tap on " << path << " lands on "
+                          << (hits.empty() ? std::string("nothing that takes it") : PathOf(hits.front()->gameObject()));
         Tap(p.x, p.y);
+    }
+    static bool IsWithin(engine::GameObject* go, engine::GameObject* root) {
+        for (engine::Transform* t = go->transform(); t; t = t->Parent())
+            if (t->gameObject() == root) return true;
+        return false;
+    }
+    static std::string PathOf(engine::GameObject* go) {
+        std::string path = go->Name();
+        for (engine::Transform* t = go->transform()->Parent(); t; t = t->Parent()) path = t->gameObject()->Name() + "/" + path;
+        return path;
     }
     // Plays the appliance on the bench with touches until it succeeds.
     bool PlayTheLevelPart() {
@@ -69,6 +89,9 @@ protected:
     }
     // Home's PLAY: the home screen fades and the level part starts.
     bool PressPlay() {
+        // The overlay's wipe that brought the home screen back blocks touches until it has gone.
+        game::CommonUI* overlay = Manager()->commonUI.Get();
+        if (!RunUntil([&] { return !overlay || !overlay->isPlayFade; }, 300)) return false;
         Press("Canvas/MainUI/StartBtnItem/StartBtn");
         return RunUntil([&] { return !Manager()->OpenedUI().empty() && Manager()->OpenedUI().back() == game::UIType::GameUI; },
                         120);

@@ -1,12 +1,22 @@
 // The level part's reward tripled by a rewarded video, against the desktop
 // stand-in for the phone's native layer: the player presses the video button,
 // the simulated video plays to its end and rewards, and the chain ends at home.
+//
+// RB_SCREENSHOT_DIR=folder saves the success screen before, during and after the video.
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
 #include "game/platform/DesktopNativeSim.h"
-#include "game/ui/CommonUI.h"
+#include "game/platform/SimAdScreen.h"
+#include "tests/support/OffscreenGl.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 using game::CurrencyController;
@@ -14,16 +24,37 @@ using game::DesktopNativeSim;
 using game::SimScreen;
 using game::UIType;
 
+constexpr const char* kAdBtn = "Canvas/SuccessUI_LevelPart/AdBtnItem/AdBtn";
+constexpr const char* kCollectBtn = "Canvas/SuccessUI_LevelPart/CollectBtnItem/CollectBtn";
+
 class RewardedVideoTest : public looptest::LoopTest {
 protected:
+    RewardedVideoTest() {
+        if (const char* dir = std::getenv("RB_SCREENSHOT_DIR"); dir && *dir) {
+#if defined(__SANITIZE_ADDRESS__)
+            __lsan_disable();  // the GL driver keeps allocations in modules it unloads
+#endif
+            gl_.emplace(GetWorld().screenWidth, GetWorld().screenHeight);
+            if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
+        }
+    }
+    ~RewardedVideoTest() override {
+        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
+    }
+    void Shot(const std::string& name) {
+        if (shotDir_.empty()) return;
+        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
+        rs.RenderFrame();
+        EXPECT_TRUE(rs.SaveScreenshot(shotDir_ + "/" + name + ".png")) << name;
+    }
+
     // The simulated phone is in place before the start scene connects the bridge.
-    void LaunchOnSim(float videoSeconds) {
-        game::DesktopSimSettings s;
-        s.videoSeconds = videoSeconds;
+    void LaunchOnSim(game::DesktopSimSettings s) {
         s.interstitialReady = false;
         sim = std::make_shared<DesktopNativeSim>(s);
         game::NativeActivity::SetCurrent(sim);
         Launch();
+        adScreen = game::SimAdScreen::Build(GetWorld(), sim);
         ASSERT_TRUE(WaitFor(UIType::MainUI, 400));
         success = PlayToSuccessScreen();
         ASSERT_NE(success, nullptr);
@@ -33,6 +64,12 @@ protected:
     bool Shown(const engine::Ref<engine::GameObject>& item) { return item && item->transform()->LocalScale().x > 0.99f; }
     // The video button has popped in, found a video and takes presses.
     bool VideoButtonLive() { return Shown(success->adBtnItem) && success->isVideoAdReady && !success->IsStopOption(); }
+    bool CollectButtonLive() { return Shown(success->collectBtnItem) && !success->IsStopOption(); }
+    // What a tap on an element would land on first.
+    std::string TopAt(const char* path) {
+        auto hits = GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(Where(path));
+        return hits.empty() ? std::string() : PathOf(hits.front()->gameObject());
+    }
     game::CommonUI* Overlay() { return Manager()->commonUI.Get(); }
     int Loads(const engine::LogCapture& log) {
         int n = 0;
@@ -40,52 +77,109 @@ protected:
             if (l.find("load appliance : ") != std::string::npos) ++n;
         return n;
     }
+    bool Reported(const char* key) {
+        for (const auto& e : sim->Analytics())
+            if (e.key == key && e.value == "Ads_AddCoin") return true;
+        return false;
+    }
 
     std::shared_ptr<DesktopNativeSim> sim;
+    game::SimAdScreen* adScreen = nullptr;
     game::SuccessUI_LevelPart* success = nullptr;
     int reward = 0;
+
+private:
+    std::optional<rbtest::OffscreenGl> gl_;
+    std::string shotDir_;
 };
 
 TEST_F(RewardedVideoTest, TheVideoTriplesTheRewardBeforeTheCoinsFly) {
     engine::LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(LaunchOnSim(5.0f));
+    ASSERT_NO_FATAL_FAILURE(LaunchOnSim({}));
     ASSERT_TRUE(RunUntil([&] { return VideoButtonLive(); }, 300)) << "a simulated video is ready";
     EXPECT_FALSE(success->adLoadItem->ActiveSelf()) << "no waiting dots on a ready video";
+    EXPECT_TRUE(Reported("Ads_VideoAppear")) << "the offered video is reported";
+    Shot("video-01-offered");
     const int loadsBefore = Loads(log);
 
-    Press("Canvas/SuccessUI_LevelPart/AdBtnItem/AdBtn");
+    Press(kAdBtn);
     ASSERT_EQ(sim->Screen().kind, SimScreen::Kind::RewardedVideo) << "the press starts the video";
+    StepFrames(90);
     EXPECT_EQ(CurrencyController::GetMoney(), 0) << "nothing is paid while it plays";
+    EXPECT_TRUE(adScreen->AdPanel()->ActiveInHierarchy());
+    EXPECT_EQ(TopAt(kCollectBtn), "SimAdCanvas/Ad") << "the video covers the screen and takes its touches";
+    Shot("video-02-playing");
 
-    // Watched to the end: the reward arrives between frames, the screen pays three times.
-    ASSERT_TRUE(RunUntil([&] { return CurrencyController::GetMoney() != 0; }, 6 * 60)) << "the reward never arrived";
+    // Watched to the end: the reward arrives between frames and the screen pays three times.
+    ASSERT_TRUE(RunUntil([&] { return CurrencyController::GetMoney() != 0; }, 5 * 60)) << "the reward never arrived";
     EXPECT_EQ(CurrencyController::GetMoney(), 3 * reward);
-    EXPECT_EQ(sim->Screen().kind, SimScreen::Kind::None);
+    EXPECT_FALSE(adScreen->AdPanel()->ActiveInHierarchy());
     EXPECT_TRUE(IsTop(UIType::SuccessUI_LevelPart));
     EXPECT_EQ(success->moneyCountText->text, "+" + std::to_string(3 * reward));
     EXPECT_EQ(success->moneyCountTextShadow->text, "+" + std::to_string(3 * reward));
     EXPECT_EQ(Overlay()->flyAnimaCount, 1) << "the coins are flying";
     EXPECT_EQ(Overlay()->currMoneyCount, 0) << "the counter counts up with the coins, after they were stored";
+    StepFrames(30);
+    Shot("video-03-rewarded");
 
     ASSERT_TRUE(WaitFor(UIType::MainUI, 600)) << "the chain ends at home";
     EXPECT_EQ(Overlay()->currMoneyCount, 3 * reward);
     EXPECT_EQ(Loads(log), loadsBefore + 1) << "the next appliance is loaded once";
     StepFrames(120);
+    Shot("video-04-home");
     EXPECT_EQ(CurrencyController::GetMoney(), 3 * reward);
-    bool completed = false;
-    for (const auto& e : sim->Analytics())
-        completed |= e.key == "Ads_VideoPlaySuccess" && e.value == "Ads_AddCoin";
-    EXPECT_TRUE(completed) << "the completed video is reported";
+    EXPECT_TRUE(Reported("Ads_VideoPlaySuccess")) << "the completed video is reported";
 
     ReopenSettings();
     EXPECT_EQ(CurrencyController::GetMoney(), 3 * reward) << "the tripled coins are saved";
 }
 
-// The player gave up on the video, collected plainly, and the video's reward
-// came later anyway: it pays nothing and the chain runs once.
+TEST_F(RewardedVideoTest, ClosingTheVideoEarlyLeavesThePlainCollect) {
+    ASSERT_NO_FATAL_FAILURE(LaunchOnSim({}));
+    ASSERT_TRUE(RunUntil([&] { return VideoButtonLive(); }, 300));
+    Press(kAdBtn);
+    ASSERT_EQ(sim->Screen().kind, SimScreen::Kind::RewardedVideo);
+    StepFrames(60);
+    Press("SimAdCanvas/Ad/Close");
+    EXPECT_EQ(sim->Screen().kind, SimScreen::Kind::None);
+    StepFrames(1);
+    EXPECT_FALSE(game::AdsController::IsRewardVideoPending()) << "the skip was heard";
+    ASSERT_TRUE(RunUntil([&] { return CollectButtonLive(); }, 400)) << "input comes back and collect arrives";
+    EXPECT_TRUE(success->isVideoAdReady || success->adLoadItem->ActiveSelf()) << "the video button shows its state";
+    Press(kCollectBtn);
+    EXPECT_EQ(CurrencyController::GetMoney(), reward);
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 600));
+    EXPECT_EQ(CurrencyController::GetMoney(), reward);
+}
+
+// The video the button found went away before the press (an ad network's fill
+// expires): the press asks for nothing, the button waits again with input live,
+// and once a video is back the press plays it and pays.
+TEST_F(RewardedVideoTest, APressOnAnExpiredVideoWaitsForTheNextOne) {
+    ASSERT_NO_FATAL_FAILURE(LaunchOnSim({}));
+    ASSERT_TRUE(RunUntil([&] { return VideoButtonLive(); }, 300));
+    sim->Settings().video = game::DesktopSimSettings::VideoOutcome::Unavailable;
+    Press(kAdBtn);
+    EXPECT_EQ(sim->Screen().kind, SimScreen::Kind::None) << "nothing to show";
+    EXPECT_FALSE(success->IsStopOption()) << "the screen is not locked for a reward that cannot come";
+    EXPECT_FALSE(success->isVideoAdReady);
+    EXPECT_TRUE(success->adLoadItem->ActiveSelf()) << "the button shows it waits for a video";
+
+    sim->Settings().video = game::DesktopSimSettings::VideoOutcome::Complete;
+    ASSERT_TRUE(RunUntil([&] { return VideoButtonLive(); }, 90)) << "the button's poll finds the new video";
+    EXPECT_FALSE(success->adLoadItem->ActiveSelf());
+    Press(kAdBtn);
+    ASSERT_EQ(sim->Screen().kind, SimScreen::Kind::RewardedVideo);
+    ASSERT_TRUE(RunUntil([&] { return CurrencyController::GetMoney() != 0; }, 6 * 60));
+    EXPECT_EQ(CurrencyController::GetMoney(), 3 * reward);
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 600));
+}
+
+// The video was watched but its reward was confirmed late, after the player
+// had collected plainly: it pays nothing and the chain runs once.
 struct LateCase {
     const char* name;
-    float videoSeconds;
+    float rewardDelaySeconds;
     UIType topWhenItArrives;
 };
 
@@ -94,18 +188,19 @@ class LateRewardTest : public RewardedVideoTest, public ::testing::WithParamInte
 TEST_P(LateRewardTest, PaysNothingAndDoesNotRerunTheChain) {
     const LateCase& c = GetParam();
     engine::LogCapture log;
-    ASSERT_NO_FATAL_FAILURE(LaunchOnSim(c.videoSeconds));
+    game::DesktopSimSettings s;
+    s.rewardDelaySeconds = c.rewardDelaySeconds;
+    ASSERT_NO_FATAL_FAILURE(LaunchOnSim(s));
     ASSERT_TRUE(RunUntil([&] { return VideoButtonLive(); }, 300));
     const int loadsBefore = Loads(log);
-    Press("Canvas/SuccessUI_LevelPart/AdBtnItem/AdBtn");
-    ASSERT_EQ(sim->Screen().kind, SimScreen::Kind::RewardedVideo);
-    // No reward in time: input comes back, and the plain collect button arrives after its delay.
-    ASSERT_TRUE(RunUntil([&] { return Shown(success->collectBtnItem) && !success->IsStopOption(); }, 400));
-    ASSERT_EQ(sim->Screen().kind, SimScreen::Kind::RewardedVideo) << "the video is still playing";
-    Press("Canvas/SuccessUI_LevelPart/CollectBtnItem/CollectBtn");
+    Press(kAdBtn);
+    ASSERT_TRUE(RunUntil([&] { return sim->Screen().kind == SimScreen::Kind::None; }, 6 * 60));
+    ASSERT_TRUE(sim->RewardPending());
+    ASSERT_TRUE(RunUntil([&] { return CollectButtonLive(); }, 400));
+    Press(kCollectBtn);
     ASSERT_EQ(CurrencyController::GetMoney(), reward);
 
-    ASSERT_TRUE(RunUntil([&] { return sim->Screen().kind == SimScreen::Kind::None; }, static_cast<int>(c.videoSeconds * 60) + 10));
+    ASSERT_TRUE(RunUntil([&] { return !sim->RewardPending(); }, static_cast<int>(c.rewardDelaySeconds * 60) + 10));
     StepFrames(1);  // the callback is handed over at the next frame start
     EXPECT_TRUE(log.Contains("video ads callback : rewarded")) << "the video did reward";
     EXPECT_TRUE(IsTop(c.topWhenItArrives)) << "the reward came while another screen was up than this case is about";
@@ -118,8 +213,8 @@ TEST_P(LateRewardTest, PaysNothingAndDoesNotRerunTheChain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LateRewards, LateRewardTest,
-                         ::testing::Values(LateCase{"WhileTheCoinsFly", 5.0f, UIType::SuccessUI_LevelPart},
-                                           LateCase{"BackAtHome", 12.0f, UIType::MainUI}),
+                         ::testing::Values(LateCase{"WhileTheCoinsFly", 0.5f, UIType::SuccessUI_LevelPart},
+                                           LateCase{"BackAtHome", 6.0f, UIType::MainUI}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
