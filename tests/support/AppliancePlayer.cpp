@@ -6,6 +6,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/platform/HeadlessApp.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UiSystem.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/ItemBase.h"
 #include "game/mechanics/ClearDust.h"
@@ -37,7 +39,22 @@ std::string AppliancePlayer::WorkedText() const {
     return seen;
 }
 
+void AppliancePlayer::ExpectOnTheGame(Vec2 at) const {
+    auto hits = app_.GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(at);
+    if (hits.empty()) return;
+    std::string path = hits.front()->gameObject()->Name();
+    for (engine::Transform* t = hits.front()->gameObject()->transform()->Parent(); t; t = t->Parent())
+        path = t->gameObject()->Name() + "/" + path;
+    ADD_FAILURE() << "a touch meant for the appliance at (" << at.x << ", " << at.y << ") lands on " << path;
+}
+
+void AppliancePlayer::Drag(Vec2 from, Vec2 to, int frames) {
+    ExpectOnTheGame(from);
+    app_.Drag(from, to, frames);
+}
+
 void AppliancePlayer::HoldUntil(Vec2 at, const std::function<bool()>& done, int maxFrames) {
+    ExpectOnTheGame(at);
     engine::Input& input = app_.GetInput();
     input.QueuePointerDown(at);
     app_.StepFrames(1);
@@ -63,13 +80,13 @@ Vec3 AppliancePlayer::CapCentre(game::DragMoveCap* cap) const {
 
 void AppliancePlayer::DragCapOff(game::DragMoveCap* cap, Vec3 by) {
     const Vec3 c = CapCentre(cap);
-    app_.Drag(ScreenOf(c), ScreenOf(c + by), 20);
+    Drag(ScreenOf(c), ScreenOf(c + by), 20);
 }
 
 void AppliancePlayer::DragCapHome(game::DragMoveCap* cap) {
     const Vec3 grab = CapCentre(cap);
     const Vec3 home = cap->HomePosition() + (grab - cap->transform()->Position());
-    app_.Drag(ScreenOf(grab), ScreenOf(home + cap->realMoveDir * 0.02f), 20);
+    Drag(ScreenOf(grab), ScreenOf(home + cap->realMoveDir * 0.02f), 20);
 }
 
 void AppliancePlayer::Brush(game::ClearDust* dust) {
@@ -77,6 +94,7 @@ void AppliancePlayer::Brush(game::ClearDust* dust) {
     app_.StepFrames(25);  // the brush flies in
     engine::Input& input = app_.GetInput();
     Vec2 finger = app_.ScreenSize() * 0.5f;
+    ExpectOnTheGame(finger);
     input.QueuePointerDown(finger);
     app_.StepFrames(1);
     for (auto& d : dust->dustArr) {
@@ -115,7 +133,7 @@ void AppliancePlayer::SolveWires(game::Connection* c) {
         ASSERT_LT(wire, n) << c->Name() << ": no wire to move";
         const Vec3 from = c->lineHeadArr[static_cast<size_t>(wire)]->transform()->Position();
         const Vec3 to = c->targetHeadPosArr[static_cast<size_t>(free)];
-        app_.Drag(ScreenOf(from), ScreenOf(to), 15);
+        Drag(ScreenOf(from), ScreenOf(to), 15);
     }
     EXPECT_TRUE(c->IsSolved()) << c->Name() << ": the wires are still crossed";
 }
@@ -143,7 +161,7 @@ void AppliancePlayer::Work(game::ItemBase* active) {
             WaitFor([&] { return plate->IsOpened(); });
         } else if (plate->isPart02) {
             app_.StepFrames(30);  // the new plate settles on the shelf
-            app_.Drag(ScreenOf(plate->transform()->Position()), ScreenOf(plate->HomePosition()), 30);
+            Drag(ScreenOf(plate->transform()->Position()), ScreenOf(plate->HomePosition()), 30);
         }
     } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
         SolveWires(wires);

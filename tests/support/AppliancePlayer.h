@@ -56,10 +56,14 @@ public:
     // Re-plugs the wires into their own sockets, one free socket at a time.
     void SolveWires(game::Connection* wires);
 
+    // A drag that starts on the appliance.
+    void Drag(engine::Vec2 from, engine::Vec2 to, int frames);
     engine::Vec2 ScreenOf(const engine::Vec3& world) const;
     bool WaitFor(const std::function<bool()>& done, int frames = 400);
 
 private:
+    // Fails naming the interface element that would take a touch meant for the appliance.
+    void ExpectOnTheGame(engine::Vec2 at) const;
     // One gesture on the item that is listening.
     void Work(game::ItemBase* item);
     engine::HeadlessApp& app_;
