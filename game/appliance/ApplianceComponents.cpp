@@ -4,6 +4,7 @@
 #include "game/appliance/CommondController.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
+#include "game/appliance/MicrowaveOven.h"
 
 namespace game {
 
@@ -13,6 +14,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<CommondController>("CommondController");
     ComponentRegistry::Register<Controller>("Controller");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
+    ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
 }
 
 }  // namespace game

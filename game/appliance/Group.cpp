@@ -15,6 +15,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/UtilityTool.h"
 #include "game/platform/FlurryManager.h"
+#include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/UIManager.h"
@@ -23,6 +24,7 @@ namespace game {
 
 using engine::Log;
 using engine::Ref;
+using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
@@ -30,6 +32,7 @@ namespace {
 constexpr int kMaxTreeDepth = 256;
 constexpr float kSuccessMoveTime = 1.0f;
 constexpr float kSuccessBehaviourTime = 3.0f;
+constexpr float kFinishPartEffectScale = 1.0f;
 
 std::string PartName(PartType t) { return engine::reflect::TypeOf<PartType>().EnumName(static_cast<int>(t)); }
 
@@ -343,6 +346,10 @@ void Group::OnFinish(int id) {
     }
     step.erase(it);
     UtilityTool::Log("finish part node : " + std::to_string(id));
+    // A repaired broken part sparkles where it sits; a part merely put back does not.
+    if (currListIndex == stageStepIndex_ && part)
+        if (EffectController* fx = EffectController::InstanceOrNull())
+            fx->ShowFinishPartEffect(part->transform()->Position(), kFinishPartEffectScale, Vec3(0));
     if (!step.empty()) return;
 
     const bool stageStep = currListIndex == stageStepIndex_;

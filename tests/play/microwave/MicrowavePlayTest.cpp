@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "game/mechanics/ClearDust.h"
@@ -23,8 +24,8 @@
 #include "tests/support/PlayTest.h"
 
 using namespace rbtest;
-using engine::Vec2;
 using engine::Vec3;
+using Effect = game::EffectController::EffectType;
 
 namespace {
 
@@ -117,12 +118,32 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     Player().Brush(grille);
     Shot("04-brushed");
     ASSERT_TRUE(WaitFor([&] { return grille->IsFinish(); }));
+    // The repaired grille sparkles where it sits.
+    engine::GameObject* sparkle = bench->effects->GetEffect(Effect::finishPart);
+    ASSERT_NE(sparkle, nullptr);
+    EXPECT_TRUE(sparkle->ActiveInHierarchy());
+    EXPECT_LT(glm::distance(sparkle->transform()->Position(), grille->transform()->Position()), 1e-3f);
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragBack; }));
     Player().DragCapHome(casing);
     EXPECT_EQ(casing->currState, game::DragMoveCap::state::good);
     TurnScrews(true);
-    ExpectSuccess();
+
+    // Once the camera has stepped back, confetti bursts over the repaired microwave until the success screen.
+    engine::GameObject* confetti = bench->effects->GetEffect(Effect::mircowaveOvenSuccess);
+    ASSERT_NE(confetti, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }));
+    EXPECT_FALSE(confetti->ActiveInHierarchy());
+    ASSERT_TRUE(WaitFor([&] { return confetti->ActiveInHierarchy(); }, 120));
+    StepFrames(20);
+    const Vec3 top = bench->group->transform()->Position();
+    EXPECT_NEAR(confetti->transform()->Position().x, top.x, 1e-3f);
+    EXPECT_GT(confetti->transform()->Position().y, top.y + 0.4f);
+    int flying = 0;
+    for (auto* ps : confetti->GetComponentsInChildren<engine::anim::ParticleSystem>()) flying += ps->ParticleCount();
+    EXPECT_GT(flying, 50);
     Shot("05-success");
+    ExpectSuccess();
+    EXPECT_FALSE(confetti->ActiveInHierarchy());
     ExpectNoWarnings(log);
 }
 
