@@ -57,6 +57,28 @@ TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
     EXPECT_EQ(game::CurrencyController::GetMoney(), reward);
 }
 
+// The appliance the chain put on the bench is the one PLAY starts next, and it plays to its end as well.
+TEST_F(LaunchToHomeTest, TheNextLevelPartPlaysFromHomeToo) {
+    Launch();
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 400));
+    auto* home = game::GetScreen<game::MainUI>(UIType::MainUI);
+    int coins = 0;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE("level part " + std::to_string(LevelController::GetCurrLevelPart()));
+        auto* success = PlayToSuccessScreen();
+        ASSERT_NE(success, nullptr);
+        coins += success->moneyCount;
+        ASSERT_TRUE(RunUntil([&] { return success->collectBtnItem->transform()->LocalScale().x > 0.99f && !success->IsStopOption(); }, 400));
+        Press("Canvas/SuccessUI_LevelPart/CollectBtnItem/CollectBtn");
+        EXPECT_EQ(game::CurrencyController::GetMoney(), coins);
+        ASSERT_TRUE(WaitFor(UIType::MainUI, 600));
+        EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), round + 1);
+        EXPECT_EQ(home->levelPartArr[static_cast<size_t>(round)]->color.g, home->levelPartEnableColor.g)
+            << "pip " << round << " is lit";
+    }
+    EXPECT_NE(home->levelPartArr[2]->color.g, home->levelPartEnableColor.g) << "the third is still to come";
+}
+
 TEST_F(LaunchToHomeTest, SettingsOpenOverHomeAndSaveTheirToggles) {
     Launch();
     ASSERT_TRUE(WaitFor(UIType::MainUI, 400));
