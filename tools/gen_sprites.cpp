@@ -204,6 +204,16 @@ std::vector<Entry> Draw() {
         add("Glow", std::move(glow));
         add("Star", std::move(star));
     }
+    {  // Light rays behind rewards: twelve soft wedges fading outwards.
+        Canvas c(160, 160);
+        c.Paint([](float x, float y) { return Circle(x, y, 80, 80, 79); }, [](float x, float y) {
+            float a = std::atan2(y - 80, x - 80), r = std::hypot(x - 80, y - 80) / 79.0f;
+            float wedge = std::pow(std::max(std::cos(a * 12), 0.0f), 1.5f);
+            float fade = std::clamp(1 - r, 0.0f, 1.0f) * std::clamp(r * 4, 0.0f, 1.0f);
+            return Rgba{1, 1, 1, wedge * fade};
+        });
+        add("Rays", std::move(c));
+    }
     // Part icons, on a round badge.
     auto icon = [&](const char* name, const std::function<void(Canvas&)>& body) {
         Canvas c(96, 96);

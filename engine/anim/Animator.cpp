@@ -110,6 +110,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
             s.loop = sj.value("loop", false);
             s.speed = sj.value("speed", 1.0f);
             s.blendParameter = sj.value("blend", "");
+            s.speedParameter = sj.value("speedParameter", "");
             if (sj.contains("motions")) {
                 for (auto& mj : sj["motions"]) {
                     Motion m;
@@ -129,6 +130,13 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(std::string_view t
                     if (!cv.keys.empty()) last = std::max(last, cv.keys.back().x);
             s.length = sj.value("length", last > 0 ? last : 1.0f);
             if (s.length <= 0) return fail("state " + s.name, "length must be above 0");
+            if (!s.speedParameter.empty()) {
+                auto declared = std::find_if(c->parameters.begin(), c->parameters.end(), [&](const Parameter& p) {
+                    return p.name == s.speedParameter && p.type == Parameter::Type::Float;
+                });
+                if (declared == c->parameters.end())
+                    return fail("state " + s.name, "speedParameter \"" + s.speedParameter + "\" is not a float parameter");
+            }
             c->states.push_back(std::move(s));
         }
         for (auto& tj : j.value("transitions", nlohmann::json::array())) {
@@ -306,7 +314,8 @@ bool Animator::Check(const Transition& t, const State& s) const {
 }
 
 void Animator::Sample(const State& s, float time, Pose& out) const {
-    float t = s.loop ? std::fmod(time, s.length) : std::min(time, s.length);
+    float t = s.loop ? std::fmod(time, s.length) : std::clamp(time, 0.0f, s.length);
+    if (t < 0) t += s.length;
     auto sampleMotion = [&](const Motion& m, Pose& p) {
         for (const Curve& c : m.curves) p[Key(c)] = c.Evaluate(t);
     };
@@ -337,7 +346,10 @@ void Animator::Advance(float dt) {
     if (!controller_) return;
     const State* s = controller_->FindState(current_);
     if (!s) return;
-    time_ += dt * s->speed;
+    float speed = s->speed * (s->speedParameter.empty() ? 1.0f : GetFloat(s->speedParameter));
+    time_ += dt * speed;
+    // A state played backwards stops at its start as one played forwards stops at its end.
+    if (!s->loop) time_ = std::clamp(time_, 0.0f, s->length);
     if (!previous_.empty()) {
         previousTime_ += dt;
         fadeElapsed_ += dt;

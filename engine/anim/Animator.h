@@ -11,7 +11,7 @@
 //   {"defaultState": "Idle",
 //    "parameters": [{"name": "IsOpen", "type": "bool"}, {"name": "IsJump", "type": "trigger"},
 //                   {"name": "Blend", "type": "float", "default": 0}],
-//    "states": [{"name": "Idle", "length": 1, "loop": true, "curves": [
+//    "states": [{"name": "Idle", "length": 1, "loop": true, "speedParameter": "Speed", "curves": [
 //                  {"path": "Lid", "property": "rotation.x", "keys": [[0, 0], [0.5, -30], [1, 0]]}]},
 //               {"name": "Shape", "blend": "Blend", "motions": [{"threshold": 0, "curves": [...]},
 //                                                              {"threshold": 1, "curves": [...]}]}],
@@ -56,6 +56,7 @@ struct State {
     float length = 1;  // seconds; defaults to the last key's time
     bool loop = false;
     float speed = 1;
+    std::string speedParameter;  // a float that multiplies speed; below 0 the state runs backwards
     std::string blendParameter;  // with several motions: the float that blends them
     std::vector<Motion> motions;
 };

@@ -561,7 +561,7 @@ void GlRenderer::RenderShadowMap(RenderSystem& rs) {
     glUniformMatrix4fv(depthProgram_->uniforms["u_viewProj"], 1, GL_FALSE, glm::value_ptr(lightViewProj_));
     GLint modelLoc = depthProgram_->uniforms["u_model"];
     for (MeshRenderer* r : rs.Renderers()) {
-        if (!r->castShadows) continue;
+        if (!r->castShadows || !light->LightsLayer(r->gameObject()->Layer())) continue;
         MeshFilter* f = r->Filter();
         if (!f || !f->sharedMesh || f->sharedMesh->Triangles().empty()) continue;
         const Mesh& mesh = *f->sharedMesh;
@@ -621,6 +621,7 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         int queue;
         float depth;
         bool receiveShadows;
+        const Light* light;
     };
     std::vector<Item> items;
     for (MeshRenderer* r : rs.Renderers()) {
@@ -632,10 +633,12 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         float depth = glm::dot(b.center - camPos, camFwd);
         const auto& subs = f->sharedMesh->SubMeshes();
         Mat4 model = r->transform()->LocalToWorldMatrix();
+        const Light* light = rs.LightFor(r->gameObject()->Layer());
         for (size_t i = 0; i < subs.size(); ++i) {
             const Material* m = r->sharedMaterials[std::min(i, r->sharedMaterials.size() - 1)].get();
             if (!m) continue;
-            items.push_back({model, f->sharedMesh.get(), m, static_cast<int>(i), m->RenderQueue(), depth, r->receiveShadows});
+            items.push_back({model, f->sharedMesh.get(), m, static_cast<int>(i), m->RenderQueue(), depth,
+                             r->receiveShadows, light});
         }
     }
     // Drawables may add or remove drawables while building; walk a copy.
@@ -647,7 +650,8 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         Bounds b = batch.mesh->Bounds().Transformed(batch.model);
         if (!frustum.Visible(b)) continue;
         float depth = glm::dot(b.center - camPos, camFwd);
-        items.push_back({batch.model, batch.mesh, batch.material, 0, batch.material->RenderQueue(), depth, false});
+        items.push_back({batch.model, batch.mesh, batch.material, 0, batch.material->RenderQueue(), depth, false,
+                         rs.LightFor(d->DrawLayer())});
     }
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -656,7 +660,12 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
         if (a.mat->GetShader() != b.mat->GetShader()) return a.mat->GetShader() < b.mat->GetShader();
         return a.depth < b.depth;  // front to back saves fill
     });
-    for (const Item& it : items) DrawMesh(*it.mesh, it.model, *it.mat, vp, it.sub, it.receiveShadows, camPos);
+    const Light* current = shadowLight_;
+    for (const Item& it : items) {
+        if (it.light != current) UseLight(current = it.light);
+        DrawMesh(*it.mesh, it.model, *it.mat, vp, it.sub, it.receiveShadows && it.light == shadowLight_, camPos);
+    }
+    if (current != shadowLight_) UseLight(shadowLight_);
     glDisable(GL_SCISSOR_TEST);
     if (rt) {
         rt->MarkGpuNewer();
@@ -664,11 +673,7 @@ void GlRenderer::RenderCamera(RenderSystem& rs, Camera& cam) {
     }
 }
 
-void GlRenderer::RenderFrame(RenderSystem& rs, int width, int height) {
-    drawCalls_ = 0;
-    width_ = width;
-    height_ = height;
-    Light* light = rs.MainLight();
+void GlRenderer::UseLight(const Light* light) {
     if (light) {
         lightDir_ = light->Direction();
         lightColor_ = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
@@ -677,6 +682,14 @@ void GlRenderer::RenderFrame(RenderSystem& rs, int width, int height) {
         lightDir_ = Vec3(0, -1, 0);
         lightColor_ = Vec3(0);
     }
+}
+
+void GlRenderer::RenderFrame(RenderSystem& rs, int width, int height) {
+    drawCalls_ = 0;
+    width_ = width;
+    height_ = height;
+    shadowLight_ = rs.MainLight();
+    UseLight(shadowLight_);
     glFrontFace(GL_CW);
     RenderShadowMap(rs);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

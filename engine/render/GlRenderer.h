@@ -14,6 +14,7 @@
 namespace engine {
 
 class Camera;
+class Light;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -61,6 +62,8 @@ private:
     void RenderCamera(RenderSystem& rs, Camera& cam);
     void RenderShadowMap(RenderSystem& rs);
     void ApplyState(const Shader& shader);
+    // Light uniforms for the draws that follow; none leaves only the ambient light.
+    void UseLight(const Light* light);
 
     uint32_t contextId_ = 0;
     std::map<const Shader*, std::unique_ptr<Program>> programs_;
@@ -70,6 +73,7 @@ private:
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     bool shadowActive_ = false;
+    const Light* shadowLight_ = nullptr;  // the light the shadow map was made for
     Mat4 lightViewProj_{1.0f};
     Vec3 lightDir_{0, -1, 0};
     Vec3 lightColor_{0};

@@ -50,6 +50,12 @@ void RenderSystem::Add(MeshRenderer* r) { AddOnce(renderers_, r); }
 void RenderSystem::Remove(MeshRenderer* r) { std::erase(renderers_, r); }
 void RenderSystem::Add(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Remove(Light* l) { std::erase(lights_, l); }
+
+Light* RenderSystem::LightFor(int layer) const {
+    for (Light* l : lights_)
+        if (l->LightsLayer(layer)) return l;
+    return nullptr;
+}
 void RenderSystem::Add(SceneDrawable* d) { AddOnce(drawables_, d); }
 void RenderSystem::Remove(SceneDrawable* d) { std::erase(drawables_, d); }
 

@@ -61,8 +61,10 @@ public:
     const std::vector<Camera*>& Cameras() const;
     const std::vector<MeshRenderer*>& Renderers() const { return renderers_; }
     const std::vector<SceneDrawable*>& Drawables() const { return drawables_; }
-    // The directional light in use: the first enabled one.
+    // The directional light in use: the first enabled one. It alone casts shadows.
     Light* MainLight() const { return lights_.empty() ? nullptr : lights_.front(); }
+    // The light of objects on a layer: the first enabled one that lights it, or none.
+    Light* LightFor(int layer) const;
 
     // Overlays run after the cameras, lowest order first. Returns an id for RemoveOverlay.
     int AddOverlay(int order, std::function<void(OverlayContext&)> draw);

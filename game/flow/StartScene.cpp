@@ -6,6 +6,7 @@
 #include "engine/render/Light.h"
 #include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/GroupModel.h"
+#include "game/data/ConstantVar.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/tools/LevelServices.h"
@@ -51,6 +52,8 @@ void StartScene::Build(engine::World& world) {
     light->transform()->SetLocalEulerAngles({50.0f, -30.0f, 0.0f});
     auto* lightSet = light->AddComponent<DirectionalLightSet>();
     lightSet->light = light->AddComponent<engine::Light>();
+    // The screens' 3D previews have a light of their own.
+    lightSet->light->cullingMask = ~(1 << ConstantVar::Layer::UI3DItem);
 
     ScreenScene::BuildCameras(world);
     ScreenScene::Build(world);

@@ -7,6 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
+#include "game/devtools/TestController.h"
 #include "game/platform/AdsController.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
@@ -37,7 +38,18 @@ void CommonUI::Start() {
         wipe->transform()->SetLocalScale({s.x * std::max(aspect, 1.0f), s.y, s.z});
     }
     UpdateMoneyCount(CurrencyController::GetMoney());
+    InitBanner();
     started_ = true;
+}
+
+void CommonUI::InitBanner() {
+    const TestController& dev = TestController::Current();
+    engine::ui::RectTransform* strip = fitBanner ? fitBanner->bannerBg.Get() : nullptr;
+    engine::ui::Image* stripImage = strip ? strip->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
+    if (stripImage && dev.isHideBanner) stripImage->SetAlpha(0.01f);
+    // The strip only takes touches when dragging on it turns the painted part.
+    if (stripImage) stripImage->raycastTarget = dev.isPaintDragRotate;
+    if (BannerTrigger* trigger = bannerTrigger.Get()) trigger->SetEnabled(dev.isPaintDragRotate);
 }
 
 void CommonUI::InitFlyMoney() {
@@ -222,13 +234,8 @@ void CommonUI::StartTransition(Transition t) {
     currOnFinished_ = std::move(t.onFinished);
     if (t.wipe) {
         if (auto* block = transparentMask.Get()) block->SetActive(true);
-        if (auto* wipe = fadeAnimaGmo.Get()) {
-            wipe->SetActive(true);
-            engine::Transform* tr = wipe->transform();
-            tw::Kill(tr);
-            tr->SetLocalScale({tr->LocalScale().x, 0.0f, 1.0f});
-            tw::DOScaleY(tr, 1.0f, kWipeHalfTime).SetEase(Ease::InOutSine);
-        }
+        if (auto* wipe = fadeAnimaGmo.Get()) wipe->SetActive(true);
+        PlayWipe(1.0f, "UI_chaPing_Animation", 0.0f);
         Invoke("AfterFadeAnima", kWipeHalfTime, [this] { AfterFadeAnima(); });
         return;
     }
@@ -262,9 +269,17 @@ void CommonUI::StartTransition(Transition t) {
         .OnComplete(between);
 }
 
+void CommonUI::PlayWipe(float speed, const char* state, float from) {
+    engine::anim::Animator* anim = fadeAnima.Get();
+    if (!anim) return;
+    anim->SetEnabled(true);
+    anim->SetFloat("Speed Multiplier", speed);
+    anim->Play(state, from);
+}
+
 void CommonUI::AfterFadeAnima() {
-    if (auto* wipe = fadeAnimaGmo.Get())
-        tw::DOScaleY(wipe->transform(), 0.0f, kWipeHalfTime).SetEase(Ease::InOutSine);
+    // The same clip backwards, from the covered screen.
+    PlayWipe(-1.0f, "Awl", 1.0f);
     if (Callback b = std::move(currOnBetween_)) b();
     Invoke("FinishFadeAnima", kWipeHalfTime, [this] { FinishFadeAnima(); });
 }

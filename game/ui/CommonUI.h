@@ -14,10 +14,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/anim/Animator.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/flow/MSingleton.h"
+#include "game/platform/BannerTrigger.h"
+#include "game/ui/ScreenFit.h"
 
 namespace game {
 
@@ -34,7 +37,8 @@ public:
     engine::Ref<engine::ui::Text> moneyCountText;
     engine::Ref<engine::GameObject> moneyItemIcon;
     engine::Ref<engine::ui::Image> fadeMask;
-    engine::Ref<engine::GameObject> fadeAnimaGmo;  // the wipe; grows down from the top edge
+    engine::Ref<engine::GameObject> fadeAnimaGmo;  // the wipe
+    engine::Ref<engine::anim::Animator> fadeAnima;  // plays it in, then backwards out
     engine::Ref<engine::GameObject> transparentMask;
     engine::Vec3 moneyItemOriPos{0, 0, 0};
     float moneyItemMoveOffset = 150.0f;
@@ -59,6 +63,8 @@ public:
     std::string sceneMaskParaName = "_Size";
     float sceneMaskParaTargetValue = 3.0f;
     bool isShowSceneMask = false;
+    engine::Ref<FitBanner> fitBanner;  // the strip behind the native banner
+    engine::Ref<BannerTrigger> bannerTrigger;
 
     bool IsPlayFade() const { return isPlayFade; }
 
@@ -97,6 +103,8 @@ private:
     void FlyCoin(int index, const engine::Vec3& start, float z, const engine::Vec3& land, const engine::Vec4& range,
                  float delay, int perCoin);
     void SetSceneMaskValue(float v);
+    void PlayWipe(float speed, const char* state, float from);
+    void InitBanner();
     void SetCounterAlpha(float a);
     void Banner(bool show);
 

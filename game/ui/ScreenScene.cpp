@@ -92,6 +92,7 @@ void ScreenScene::BuildCameras(engine::World& world) {
     RegisterPresentationComponents();
     engine::RegisterEngineComponents();
     if (!Place(world, "Scene/MainCamera")) engine::Log::Error("start scene: no main camera");
+    if (!Place(world, "Scene/UI3DItem")) engine::Log::Error("start scene: no 3D preview stage");
 }
 
 GameObject* ScreenScene::Build(engine::World& world) {

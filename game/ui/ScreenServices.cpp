@@ -35,8 +35,6 @@ ScreenServices MakeDefaults() {
         bool on = SavedKeys::IsOn(SavedSettings::GetInt(Prefs::HapicData, SavedKeys::HapicDefault));
         SavedSettings::SetInt(Prefs::HapicData, on ? SavedKeys::Off : SavedKeys::On);
     };
-    s.showAppliance = [](int, bool) {};
-    s.hideAppliance = [] {};
     s.nextStorePrice = [] { return std::optional<int>{}; };
     s.upgradeStates = [] { return std::vector<int>{}; };
     s.quitApplication = [] { engine::Log::Info("quit requested"); };

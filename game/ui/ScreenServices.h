@@ -1,6 +1,6 @@
 #pragma once
 // What the screens need from scene services owned by other modules (camera,
-// sound and vibration, the 3D preview, store prices, upgrade states). The
+// sound and vibration, store prices, upgrade states). The
 // start scene wires each to its owner; until then the defaults keep the
 // flow whole: camera moves finish at once, settings go straight to the store.
 #include <functional>
@@ -26,9 +26,6 @@ struct ScreenServices {
     std::function<bool()> isHapticOn;
     std::function<void()> setSound;   // flips and saves
     std::function<void()> setHaptic;  // flips and saves
-
-    std::function<void(int applianceId, bool isBonus)> showAppliance;
-    std::function<void()> hideAppliance;
 
     // The cheaper of the next paint colour and the next screwdriver skin; none when all are bought.
     std::function<std::optional<int>()> nextStorePrice;

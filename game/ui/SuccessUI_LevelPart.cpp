@@ -14,6 +14,7 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
+#include "game/ui/UI3DItemController.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -148,6 +149,7 @@ void SuccessUI_LevelPart::ShowAllItem() {
         const float collectAfter = isCollectAppliance ? showItemTweenTime + afterFill + 2.0f : showItemTweenTime + 2.0f;
         Pop(adBtnItem.Get(), delay, [this, collectAfter] {
             stopOperation = false;
+            if (auto* blink = buttonBlink.Get()) blink->StartBlink();
             Invoke("ShowCollectBtn", collectAfter, [this] { ShowCollectBtn(); });
         });
     }
@@ -207,6 +209,7 @@ void SuccessUI_LevelPart::CloseUI() {
     Shrink(collectBtnItem, showItemTweenTime);
     Shrink(adBtnItem, showItemTweenTime);
     Shrink(collectBtnItem_Test, showItemTweenTime);
+    if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
     if (CommonUI* c = Overlay())
         c->PlayFlyAnima(from, moneyCount, next);
     else
@@ -216,6 +219,7 @@ void SuccessUI_LevelPart::CloseUI() {
 void SuccessUI_LevelPart::OnInactive() {
     SuccessBaseUI::OnInactive();
     CancelInvoke("ShowCollectBtn");
+    if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
     for (auto* b : {adBtn.Get(), collectBtn.Get(), collectBtn_Test.Get()})
         if (b) b->onClick = nullptr;
     gameObject()->SetActive(false);
@@ -226,7 +230,7 @@ void SuccessUI_LevelPart::OnInactive() {
 void SuccessUI_LevelPart_GetAppliance::OnActive() {
     SuccessBaseUI::OnActive();
     gameObject()->SetActive(true);
-    if (auto& f = ScreenServices::Get().showAppliance) f(LevelController::unlockNewApplianceID, false);
+    ShowPreview();
     stopOperation = true;
     for (auto* r : {&TittleItem, &descItem, &continueBtnItem})
         if (auto* go = r->Get()) go->transform()->SetLocalScale({0, 0, 0});
@@ -271,7 +275,20 @@ void SuccessUI_LevelPart_GetAppliance::OnInactive() {
     if (auto* b = continueBtn.Get()) b->onClick = nullptr;
     gameObject()->SetActive(false);
     engine::QualitySettings::shadows = static_cast<engine::ShadowQuality>(oriShadowQuality);
-    if (auto& f = ScreenServices::Get().hideAppliance) f();
+    if (UI3DItemController* preview = UI3DItemController::InstanceOrNull()) preview->HideAppliance();
+}
+
+void SuccessUI_LevelPart_GetAppliance::ShowPreview() {
+    UI3DItemController* preview = UI3DItemController::InstanceOrNull();
+    const int id = LevelController::unlockNewApplianceID;
+    const bool shown = preview && preview->ShowAppliance(id, false);
+    if (!preview) engine::Log::Error("SuccessUI_LevelPart_GetAppliance: no 3D preview in the scene for appliance {}", id);
+    engine::GameObject* item = applianceTextureItem.Get();
+    if (auto* picture = item ? item->GetComponent<engine::ui::RawImage>() : nullptr) {
+        picture->SetTexture(shown ? preview->PreviewTexture() : nullptr);
+        picture->SetEnabled(shown);
+    }
+    if (auto* go = placeholderItem.Get()) go->SetActive(!shown);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ButtonBlink.h"
 #include "game/ui/ButtonListener.h"
 #include "game/ui/SuccessBaseUI.h"
 
@@ -41,6 +42,7 @@ public:
     engine::Ref<ButtonListener> moneyX3;
     engine::Ref<engine::GameObject> collectBtnItem_Test;
     engine::Ref<ButtonListener> collectBtn_Test;
+    engine::Ref<ButtonBlink> buttonBlink;
 
     void OnActive() override;
     void OnInactive() override;
@@ -70,13 +72,17 @@ public:
     engine::Ref<engine::GameObject> TittleItem, descItem, upLineItem, downLineItem, continueBtnItem;
     engine::Ref<ButtonListener> continueBtn;
     engine::Ref<engine::GameObject> applianceLightBgItem, applianceTextureItem;
-    engine::Ref<engine::ui::Text> applianceNameText;
+    engine::Ref<engine::GameObject> placeholderItem;
     engine::Vec3 lightBgScale{1, 1, 1};
     int oriShadowQuality = 0;
 
     void OnActive() override;
     void OnInactive() override;
     void ClickContinueBtn(int id);
+
+private:
+    // The unlocked appliance turning in the picture, or the placeholder when it has no model.
+    void ShowPreview();
 };
 
 }  // namespace game

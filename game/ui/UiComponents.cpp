@@ -1,5 +1,6 @@
 #include "game/ui/UiComponents.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -7,14 +8,19 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/ui/ButtonBlink.h"
 #include "game/ui/ButtonListener.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/Dialogs.h"
+#include "game/ui/FitExpand.h"
 #include "game/ui/GameUI.h"
+#include "game/ui/LightBgItem.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/RotateItem.h"
 #include "game/ui/ScreenFit.h"
 #include "game/ui/SuccessUI_LevelPart.h"
+#include "game/ui/UI3DItemController.h"
 
 namespace game {
 
@@ -88,7 +94,8 @@ void SuccessUI_LevelPart::DeclareFields(RecordBuilder<SuccessUI_LevelPart>& f) {
         .Field("applianceImageFillTweenTime", &SuccessUI_LevelPart::applianceImageFillTweenTime)
         .Field("moneyX3", &SuccessUI_LevelPart::moneyX3)
         .Field("collectBtnItem_Test", &SuccessUI_LevelPart::collectBtnItem_Test)
-        .Field("collectBtn_Test", &SuccessUI_LevelPart::collectBtn_Test);
+        .Field("collectBtn_Test", &SuccessUI_LevelPart::collectBtn_Test)
+        .Field("buttonBlink", &SuccessUI_LevelPart::buttonBlink);
 }
 
 void SuccessUI_LevelPart_GetAppliance::DeclareFields(RecordBuilder<SuccessUI_LevelPart_GetAppliance>& f) {
@@ -102,7 +109,7 @@ void SuccessUI_LevelPart_GetAppliance::DeclareFields(RecordBuilder<SuccessUI_Lev
         .Field("continueBtn", &S::continueBtn)
         .Field("applianceLightBgItem", &S::applianceLightBgItem)
         .Field("applianceTextureItem", &S::applianceTextureItem)
-        .Field("applianceNameText", &S::applianceNameText);
+        .Field("placeholderItem", &S::placeholderItem, "shown instead of the preview when the model is missing");
 }
 
 void RateUI::DeclareFields(RecordBuilder<RateUI>& f) {
@@ -159,7 +166,10 @@ void CommonUI::DeclareFields(RecordBuilder<CommonUI>& f) {
         .Field("sceneMaskImage", &CommonUI::sceneMaskImage)
         .Field("sceneMaskParaName", &CommonUI::sceneMaskParaName)
         .Field("sceneMaskParaTargetValue", &CommonUI::sceneMaskParaTargetValue)
-        .Field("isShowSceneMask", &CommonUI::isShowSceneMask);
+        .Field("isShowSceneMask", &CommonUI::isShowSceneMask)
+        .Field("fadeAnima", &CommonUI::fadeAnima)
+        .Field("fitBanner", &CommonUI::fitBanner)
+        .Field("bannerTrigger", &CommonUI::bannerTrigger);
 }
 
 void FitScale::DeclareFields(RecordBuilder<FitScale>& f) { f.Field("windowTrans", &FitScale::windowTrans); }
@@ -196,6 +206,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<ui::Toggle>("Toggle");
     ComponentRegistry::Register<ui::Slider>("Slider");
     ComponentRegistry::Register<ui::GridLayoutGroup>("GridLayoutGroup");
+    ComponentRegistry::Register<engine::anim::Animator>("Animator");
     // The game's.
     ComponentRegistry::Register<ButtonListener>("ButtonListener");
     ComponentRegistry::Register<CommonUI>("CommonUI");
@@ -211,6 +222,13 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<FitGameUI>("FitGameUI");
     ComponentRegistry::Register<FitStoreUI>("FitStoreUI");
     ComponentRegistry::Register<FitBanner>("FitBanner");
+    ComponentRegistry::Register<FitExpand>("FitExpand");
+    ComponentRegistry::Register<BannerTrigger>("BannerTrigger");
+    ComponentRegistry::Register<ButtonBlink>("ButtonBlink");
+    ComponentRegistry::Register<BlinkShine>("BlinkShine");
+    ComponentRegistry::Register<LightBgItem>("LightBgItem");
+    ComponentRegistry::Register<RotateItem>("RotateItem");
+    ComponentRegistry::Register<UI3DItemController>("UI3DItemController");
 }
 
 }  // namespace game

@@ -133,10 +133,35 @@ TEST_F(AnimatorTest, BadNamesAreLoggedAndIgnored) {
     for (Bad b : {Bad{"[1, 2]", "not a JSON object"},
                   Bad{R"({"states": [{"name": "A", "curves": [{"property": "wobble", "keys": []}]}]})", "wobble"},
                   Bad{R"({"states": [{"name": "A"}], "transitions": [{"to": "B"}]})", "\"B\""},
-                  Bad{R"({"states": [{"name": "A", "curves": [{"property": "scale.x", "keys": [[1]]}]}]})", "[time, value]"}}) {
+                  Bad{R"({"states": [{"name": "A", "curves": [{"property": "scale.x", "keys": [[1]]}]}]})", "[time, value]"},
+                  Bad{R"({"states": [{"name": "A", "speedParameter": "Speed"}]})", "\"Speed\""}}) {
         std::string error;
         EXPECT_EQ(AnimatorController::Parse(b.json, "Animators/Bad.json", &error), nullptr) << b.json;
         EXPECT_NE(error.find("Animators/Bad.json"), std::string::npos) << error;
         EXPECT_NE(error.find(b.mentions), std::string::npos) << error;
     }
+}
+
+TEST_F(AnimatorTest, ASpeedParameterRunsAStateBackwardsToItsStart) {
+    std::string error;
+    auto c = AnimatorController::Parse(R"({
+      "parameters": [{"name": "Speed", "type": "float", "default": 1}],
+      "states": [{"name": "Grow", "length": 1, "speedParameter": "Speed",
+                  "curves": [{"property": "scale.y", "keys": [[0, 0], [1, 1]]}]}]})",
+                                       "Animators/Grow.json", &error);
+    ASSERT_NE(c, nullptr) << error;
+    animator->SetController(c);
+    animator->Play("Grow");
+    Run(0.5f);
+    EXPECT_NEAR(box->transform()->LocalScale().y, 0.5f, 0.02f);
+    animator->SetFloat("Speed", 2);
+    Run(0.5f);
+    EXPECT_NEAR(box->transform()->LocalScale().y, 1.0f, 1e-4f) << "twice as fast, and held at the end";
+    animator->SetFloat("Speed", -1);
+    animator->Play("Grow", 1.0f);
+    Run(0.25f);
+    EXPECT_NEAR(box->transform()->LocalScale().y, 0.75f, 0.02f);
+    Run(1.0f);
+    EXPECT_NEAR(box->transform()->LocalScale().y, 0.0f, 1e-4f) << "backwards it stops at the start";
+    EXPECT_NEAR(animator->NormalizedTime(), 0.0f, 1e-6f);
 }

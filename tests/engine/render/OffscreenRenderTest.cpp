@@ -181,6 +181,38 @@ TEST_F(OffscreenRender, ShadowsDarkenTheFloorUnlessSwitchedOff) {
     EXPECT_NEAR(At(int(shadowed.x), int(shadowed.y)).r, bright, 12);
 }
 
+TEST_F(OffscreenRender, EachLayerIsLitByTheFirstLightThatLightsIt) {
+    RenderSettings::ambientLight = Color::Black();
+    GameObject* sun = world->CreateObject("Sun");
+    sun->transform()->SetEulerAngles({0, 0, 0});  // along +z, onto the faces the camera sees
+    auto* red = sun->AddComponent<Light>();
+    red->color = Color::Red();
+    red->shadows = LightShadows::None;
+    red->cullingMask = ~(1 << 11);
+    GameObject* lamp = world->CreateObject("Lamp");
+    auto* green = lamp->AddComponent<Light>();
+    green->color = Color::Green();
+    green->shadows = LightShadows::None;
+    green->cullingMask = 1 << 11;
+    Add("Scene", MeshPrimitives::Box(Vec3(0.8f)), Flat(Color::White(), "Standard"), {-0.8f, 0, 0});
+    GameObject* preview = Add("Preview", MeshPrimitives::Box(Vec3(0.8f)), Flat(Color::White(), "Standard"), {0.8f, 0, 0});
+    preview->SetLayer(11);
+    auto& rs = world->GetSystem<RenderSystem>();
+    EXPECT_EQ(rs.LightFor(0), red);
+    EXPECT_EQ(rs.LightFor(11), green);
+    Vec3 a = cam->WorldToScreenPoint({-0.8f, 0, -0.4f}), b = cam->WorldToScreenPoint({0.8f, 0, -0.4f});
+    Frame(0, 0);
+    Color32 scene = At(int(a.x), int(a.y)), lit = At(int(b.x), int(b.y));
+    EXPECT_GT(scene.r, 150);
+    EXPECT_LT(scene.g, 20);
+    EXPECT_GT(lit.g, 150);
+    EXPECT_LT(lit.r, 20);
+    green->SetEnabled(false);
+    EXPECT_EQ(rs.LightFor(11), nullptr) << "no light for the layer: ambient only";
+    Frame(0, 0);
+    EXPECT_LT(At(int(b.x), int(b.y)).g, 20);
+}
+
 TEST_F(OffscreenRender, OverlaysDrawAfterTheCamerasInScreenPixels) {
     Add("Wall", MeshPrimitives::Quad(Vec2(20)), Flat(Color::Blue()), {0, 0, 0});
     auto quad = MeshPrimitives::Quad(Vec2(1));

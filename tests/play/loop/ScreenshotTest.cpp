@@ -12,6 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/data/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
+#include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 
@@ -99,10 +100,14 @@ TEST_P(ScreenshotTest, EveryScreen) {
     Manager()->OpenUI(UIType::SuccessUI_LevelPart);
     StepFrames(150);
     Shot("SuccessUI_LevelPart");
-    game::LevelController::unlockNewApplianceID = 1;
+    game::LevelController::unlockNewApplianceID = 4;  // the microwave: the one model there is
     Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
     StepFrames(100);
     Shot("SuccessUI_LevelPart_GetAppliance");
+    Manager()->commonUI->ShowFadeAnima(nullptr, nullptr);
+    StepFrames(60);
+    Shot("CommonUI_Wipe");
+    ASSERT_TRUE(RunUntil([&] { return !Manager()->commonUI->IsPlayFade(); }, 300));
     // The HUD after PLAY, then with a part waiting on the shelf, drawn over the panel.
     Manager()->OpenUI(UIType::MainUI);
     ASSERT_TRUE(WaitFor(UIType::MainUI));

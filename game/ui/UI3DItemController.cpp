@@ -1,0 +1,185 @@
+#include "game/ui/UI3DItemController.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/appliance/Group.h"
+#include "game/data/ConstantVar.h"
+#include "game/data/DataManager.h"
+#include "game/flow/LevelController.h"
+#include "game/flow/ResourcesTool.h"
+#include "game/ui/RotateItem.h"
+
+namespace game {
+
+using engine::Vec3;
+
+UI3DItemController::UI3DItemController() {
+    applianceFits = {{2, currAppliancePos, 1.8f},
+                     {3, currAppliancePos, 1.15f},
+                     {4, {0.05f, -0.5f, 1.9f}, 1.75f},
+                     {5, {0.042f, -0.442f, 1.9f}, 1.35f},
+                     {6, currAppliancePos - Vec3(0, 0.052f, 0), 1.0f}};
+}
+
+void UI3DItemController::ApplianceFit::DeclareFields(engine::reflect::RecordBuilder<ApplianceFit>& f) {
+    f.Field("applianceID", &ApplianceFit::applianceID)
+        .Field("position", &ApplianceFit::position, "local to the controller")
+        .Field("scale", &ApplianceFit::scale, "times currApplianceScale");
+}
+
+void UI3DItemController::DeclareFields(engine::reflect::RecordBuilder<UI3DItemController>& f) {
+    using U = UI3DItemController;
+    f.Field("currAppliancePos", &U::currAppliancePos)
+        .Field("currApplianceEul", &U::currApplianceEul)
+        .Field("currApplianceScale", &U::currApplianceScale)
+        .Field("currBonusAppliancePos", &U::currBonusAppliancePos)
+        .Field("currBonusApplianceEul", &U::currBonusApplianceEul)
+        .Field("currBonusApplianceScale", &U::currBonusApplianceScale)
+        .Field("bonusAppRoot", &U::bonusAppRoot)
+        .Field("turnRoot", &U::turnRoot, "turns the new-appliance preview; carries a RotateItem")
+        .Field("previewCamera", &U::previewCamera, "draws the preview layer only")
+        .Field("previewLight", &U::previewLight, "lights the preview layer only")
+        .Field("applianceFits", &U::applianceFits)
+        .Field("textureSize", &U::textureSize, "texels per side of the preview picture")
+        .Field("bonusTurnSpeed", &U::bonusTurnSpeed, "degrees per second");
+}
+
+void UI3DItemController::Awake() {
+    MSingleton<UI3DItemController>::Awake();
+    if (engine::GameObject* root = bonusAppRoot.Get()) {
+        root->transform()->SetLocalPosition(currBonusAppliancePos);
+        root->transform()->SetLocalEulerAngles(currBonusApplianceEul);
+    }
+    const int size = std::clamp(textureSize, 64, 2048);
+    texture_ = std::make_shared<engine::RenderTexture>(size, size);
+    texture_->SetName("UI3DItemTexture");
+    if (engine::Camera* cam = previewCamera.Get()) cam->targetTexture = texture_;
+    else engine::Log::Error("UI3DItemController: no preview camera; previews stay empty");
+    SetStageOn(false);
+}
+
+void UI3DItemController::Update() {
+    if (engine::GameObject* root = bonusAppRoot.Get()) {
+        engine::Transform* t = root->transform();
+        t->SetLocalRotation(t->LocalRotation() * engine::math::Euler(0, bonusTurnSpeed * engine::Time::DeltaTime(), 0));
+    }
+}
+
+void UI3DItemController::OnDestroy() {
+    if (engine::Camera* cam = previewCamera.Get()) cam->targetTexture = nullptr;
+    MSingleton<UI3DItemController>::OnDestroy();
+}
+
+void UI3DItemController::SetStageOn(bool on) {
+    // The camera and light cost nothing while no preview is shown.
+    if (engine::Camera* cam = previewCamera.Get()) cam->SetEnabled(on);
+    if (engine::Light* light = previewLight.Get()) light->SetEnabled(on);
+}
+
+void UI3DItemController::ClearModel() {
+    if (Group* g = currAppliance.Get()) {
+        g->gameObject()->SetActive(false);
+        engine::Destroy(g->gameObject());
+    }
+    currAppliance = nullptr;
+}
+
+bool UI3DItemController::ShowAppliance(int applianceID, bool isBonus) {
+    ClearModel();
+    const std::string path = DataManager::GetAppliancePrefabPath(applianceID);
+    engine::GameObject* model = path.empty() ? nullptr : ResourcesTool::LoadItem(path);
+    Group* group = model ? model->GetComponent<Group>() : nullptr;
+    if (!group) {
+        engine::Log::Error("UI3DItemController: appliance {} has no model to preview{}", applianceID,
+                           path.empty() ? std::string() : " (" + path + " is not an appliance)");
+        if (model) engine::Destroy(model);
+        SetStageOn(false);
+        return false;
+    }
+    LevelController::isUIItem = true;
+    if (isBonus) group->SetBonus();
+    group->Init();
+    LevelController::isUIItem = false;
+    currAppliance = group;
+    Place(model, applianceID, isBonus);
+    model->SetLayerRecursively(ConstantVar::Layer::UI3DItem);
+    for (auto* c : model->GetComponentsInChildren<engine::Collider>(true)) c->SetEnabled(false);
+    for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) r->castShadows = false;
+    SetStageOn(true);
+    return true;
+}
+
+void UI3DItemController::Place(engine::GameObject* model, int applianceID, bool isBonus) {
+    engine::Transform* t = model->transform();
+    t->SetParent(transform(), false);
+    if (isBonus) {
+        float scale = 1.0f;
+        if (applianceID == 6) scale = 0.5f;
+        else if (applianceID == 5) scale = 0.75f;
+        else if (applianceID == 3) scale = 0.65f;
+        t->SetLocalPosition(currBonusAppliancePos);
+        t->SetLocalEulerAngles(currBonusApplianceEul);
+        t->SetLocalScale(currBonusApplianceScale * scale);
+        if (engine::GameObject* root = bonusAppRoot.Get()) {
+            root->transform()->SetLocalEulerAngles(currBonusApplianceEul);
+            t->SetParent(root->transform(), true);
+        }
+        return;
+    }
+    Vec3 pos = currAppliancePos;
+    float scale = 1.0f;
+    for (const ApplianceFit& fit : applianceFits)
+        if (fit.applianceID == applianceID) {
+            pos = fit.position;
+            scale = fit.scale;
+            break;
+        }
+    engine::GameObject* turn = turnRoot.Get();
+    if (!turn) {
+        t->SetLocalPosition(pos);
+        t->SetLocalEulerAngles(currApplianceEul);
+        t->SetLocalScale(currApplianceScale * scale);
+        return;
+    }
+    // The turn starts from the front each time and goes round the model's middle.
+    engine::Transform* pivot = turn->transform();
+    auto* spin = turn->GetComponent<RotateItem>();
+    if (spin) spin->SetEnabled(false);
+    pivot->SetLocalPosition(pos);
+    pivot->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    t->SetParent(pivot, false);
+    t->SetLocalPosition({0, 0, 0});
+    t->SetLocalEulerAngles(currApplianceEul);
+    t->SetLocalScale(currApplianceScale * scale);
+    bool any = false;
+    engine::Bounds b;
+    for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>()) {
+        engine::Bounds rb = r->WorldBounds();
+        if (rb.extents == Vec3(0)) continue;
+        if (!any) b = rb, any = true;
+        else b.Encapsulate(rb);
+    }
+    if (any) {
+        Vec3 off = pivot->InverseTransformPoint(b.center);
+        t->SetLocalPosition({-off.x, 0, -off.z});
+    }
+    if (spin) spin->SetEnabled(true);
+}
+
+void UI3DItemController::HideAppliance() {
+    if (Group* g = currAppliance.Get()) g->gameObject()->SetActive(false);
+    SetStageOn(false);
+}
+
+bool UI3DItemController::IsShown() const {
+    Group* g = currAppliance.Get();
+    return g && g->gameObject()->ActiveInHierarchy();
+}
+
+}  // namespace game

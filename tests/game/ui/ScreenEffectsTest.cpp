@@ -1,0 +1,262 @@
+// The screens' finishing pieces: the 3D preview of a new appliance, the
+// video button's shine, the turning lights and the animated wipe.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "game/appliance/Group.h"
+#include "game/data/ConstantVar.h"
+#include "game/flow/StartScene.h"
+#include "game/presentation/MainCamera.h"
+#include "game/ui/ButtonBlink.h"
+#include "game/ui/CommonUI.h"
+#include "game/ui/CurrencyController.h"
+#include "game/ui/LightBgItem.h"
+#include "game/ui/RotateItem.h"
+#include "game/ui/ScreenServices.h"
+#include "game/ui/SuccessUI_LevelPart.h"
+#include "game/ui/UI3DItemController.h"
+#include "game/ui/UIManager.h"
+#include "tests/support/PlatformTestKit.h"
+#include "tests/support/PlayTest.h"
+
+namespace {
+using game::UIType;
+using engine::Vec3;
+constexpr int kPreviewLayer = game::ConstantVar::Layer::UI3DItem;
+
+// The real start scene, headless, waiting on the home screen.
+class ScreenEffectsTest : public rbtest::PlayTest {
+protected:
+    ScreenEffectsTest() { Clean(); }
+    ~ScreenEffectsTest() override { Clean(); }
+    static void Clean() {
+        rbtest::PlatformSlate::Reset();
+        game::CurrencyController::Reset();
+        game::ScreenServices::Reset();
+        game::UIManager::ResetInstance();
+        game::UI3DItemController::ResetInstance();
+    }
+    void SetUp() override {
+        game::StartScene::Build(GetWorld());
+        ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI) && !Manager()->TopUI()->IsStopOption(); }, 900));
+        preview = game::UI3DItemController::Instance();
+        ASSERT_NE(preview, nullptr);
+    }
+    game::UIManager* Manager() { return game::UIManager::InstanceOrNull(); }
+    bool IsTop(UIType t) {
+        UIType top;
+        return Manager() && Manager()->TopType(top) && top == t;
+    }
+    void Seconds(float s) { StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+    game::SuccessUI_LevelPart_GetAppliance* OpenNewAppliance(int id) {
+        game::LevelController::unlockNewApplianceID = id;
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
+        auto* s = game::GetScreen<game::SuccessUI_LevelPart_GetAppliance>(UIType::SuccessUI_LevelPart_GetAppliance);
+        Seconds(1.5f);
+        return s;
+    }
+    engine::ui::RawImage* Picture(game::SuccessUI_LevelPart_GetAppliance* s) {
+        return s->applianceTextureItem->GetComponent<engine::ui::RawImage>();
+    }
+    game::UI3DItemController* preview = nullptr;
+};
+
+TEST_F(ScreenEffectsTest, TheNewApplianceTurnsInItsOwnPictureAndNowhereElse) {
+    auto* screen = OpenNewAppliance(4);
+    ASSERT_TRUE(preview->IsShown());
+    engine::ui::RawImage* picture = Picture(screen);
+    EXPECT_TRUE(picture->IsActiveAndEnabled());
+    EXPECT_EQ(picture->texture(), preview->PreviewTexture());
+    EXPECT_FALSE(screen->placeholderItem->ActiveSelf());
+
+    engine::GameObject* model = preview->currAppliance->gameObject();
+    auto renderers = model->GetComponentsInChildren<engine::MeshRenderer>(true);
+    ASSERT_FALSE(renderers.empty());
+    for (auto* r : renderers) {
+        EXPECT_EQ(r->gameObject()->Layer(), kPreviewLayer) << r->gameObject()->Name();
+        EXPECT_FALSE(r->castShadows) << r->gameObject()->Name();
+    }
+    for (auto* c : model->GetComponentsInChildren<engine::Collider>(true)) EXPECT_FALSE(c->Enabled());
+    // A ray straight at the model from its own camera finds nothing to touch.
+    engine::Camera* cam = preview->previewCamera.Get();
+    engine::RaycastHit hit;
+    Vec3 from = cam->transform()->Position(), at = model->transform()->Position() + Vec3(0, 0.25f, 0);
+    EXPECT_FALSE(engine::Physics::Raycast(from, glm::normalize(at - from), hit, 10.0f));
+
+    auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
+    for (engine::Camera* c : rs.Cameras())
+        EXPECT_EQ(c->DrawsLayer(kPreviewLayer), c == cam) << c->gameObject()->Name();
+    EXPECT_EQ(cam->targetTexture, preview->PreviewTexture());
+    EXPECT_EQ(rs.LightFor(kPreviewLayer), preview->previewLight.Get());
+    EXPECT_NE(rs.LightFor(game::ConstantVar::Layer::Scene), preview->previewLight.Get());
+
+    engine::Transform* turn = preview->turnRoot->transform();
+    engine::Quat before = turn->LocalRotation();
+    Seconds(1.0f);
+    auto* spin = preview->turnRoot->GetComponent<game::RotateItem>();
+    EXPECT_NEAR(engine::math::Angle(before, turn->LocalRotation()), std::abs(spin->rotateSpeed), 1.0f);
+
+    screen->ClickContinueBtn(0);
+    ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_FALSE(cam->Enabled()) << "no preview, no drawing";
+}
+
+TEST_F(ScreenEffectsTest, TheShadowSettingComesBackAsItWas) {
+    for (auto q : {engine::ShadowQuality::All, engine::ShadowQuality::HardOnly, engine::ShadowQuality::Disable}) {
+        engine::QualitySettings::shadows = q;
+        OpenNewAppliance(4);
+        EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
+        Manager()->OpenUI(UIType::MainUI);
+        EXPECT_EQ(engine::QualitySettings::shadows, q);
+        EXPECT_FALSE(preview->IsShown());
+        Seconds(0.5f);
+    }
+}
+
+TEST_F(ScreenEffectsTest, AnApplianceWithoutAModelShowsThePlaceholderAndGoesOn) {
+    engine::LogCapture log;
+    auto* screen = OpenNewAppliance(1);
+    EXPECT_TRUE(log.Contains("appliance 1", engine::LogLevel::Error));
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_FALSE(Picture(screen)->IsActiveAndEnabled());
+    EXPECT_TRUE(screen->placeholderItem->ActiveInHierarchy());
+    screen->ClickContinueBtn(0);
+    EXPECT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+}
+
+TEST_F(ScreenEffectsTest, AnotherPreviewReplacesTheFirst) {
+    ASSERT_TRUE(preview->ShowAppliance(4, false));
+    ASSERT_TRUE(preview->ShowAppliance(4, true));
+    StepFrames(1);
+    EXPECT_EQ(preview->gameObject()->GetComponentsInChildren<game::Group>(true).size(), 1u);
+    EXPECT_TRUE(preview->currAppliance->isBonus);
+    preview->HideAppliance();
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_TRUE(preview->currAppliance) << "hidden, kept until the next preview";
+}
+
+TEST_F(ScreenEffectsTest, TheVideoButtonShinesUntilTheRewardIsTaken) {
+    game::LevelController::FinishGroup();
+    Manager()->OpenUI(UIType::SuccessUI_LevelPart);
+    auto* screen = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
+    game::ButtonBlink* blink = screen->buttonBlink.Get();
+    ASSERT_NE(blink, nullptr);
+    EXPECT_FALSE(blink->IsBlinking()) << "not while the button pops in";
+    Seconds(1.8f);
+    EXPECT_TRUE(blink->IsBlinking());
+    Seconds(3.0f);  // the plain collect button has come
+    screen->ClickCollectBtn(0);
+    EXPECT_FALSE(blink->IsBlinking());
+    EXPECT_FALSE(blink->lightItem->gameObject()->ActiveSelf());
+}
+
+TEST_F(ScreenEffectsTest, TheWipeCoversTheScreenAtItsMidpointAndRunsBackOut) {
+    game::CommonUI* common = Manager()->commonUI.Get();
+    engine::Transform* wipe = common->fadeAnimaGmo->transform();
+    float between = -1, cover = -1;
+    common->ShowFadeAnima([&] { between = wipe->LocalScale().y; }, nullptr);
+    Seconds(0.7f);
+    const float half = wipe->LocalScale().y;
+    EXPECT_GT(half, 0.2f);
+    EXPECT_LT(half, 0.8f);
+    Seconds(0.75f);
+    EXPECT_NEAR(between, 1.0f, 0.02f) << "the screen is covered when the callback runs";
+    Seconds(0.65f);
+    cover = wipe->LocalScale().y;
+    EXPECT_GT(cover, 0.2f);
+    EXPECT_LT(cover, 0.8f) << "on its way back out";
+    Seconds(0.8f);
+    EXPECT_FALSE(common->fadeAnimaGmo->ActiveSelf());
+    EXPECT_FALSE(common->IsPlayFade());
+}
+
+// Plain components, without the scene.
+class UiBehaviourTest : public ::testing::Test {
+protected:
+    engine::GameObject* Ui(const char* name, engine::Transform* parent, engine::Vec2 size) {
+        engine::GameObject* go = app.GetWorld().CreateObject(name, parent);
+        go->AddComponent<engine::ui::RectTransform>()->sizeDelta = size;
+        return go;
+    }
+    void Seconds(float s) { app.StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
+    engine::HeadlessApp app;
+};
+
+TEST_F(UiBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
+    engine::GameObject* canvas = Ui("Canvas", nullptr, {720, 1280});
+    canvas->AddComponent<engine::ui::Canvas>();
+    engine::GameObject* item = Ui("AdBtnItem", canvas->transform(), {460, 140});
+    engine::GameObject* button = Ui("AdBtn", item->transform(), {460, 140});
+    engine::GameObject* shine = Ui("Shine", button->transform(), {110, 140});
+    auto* streak = shine->AddComponent<game::BlinkShine>();
+    shine->SetActive(false);
+    auto* blink = button->AddComponent<game::ButtonBlink>();
+    app.StepFrames(1);
+    blink->StartBlink();
+    EXPECT_TRUE(shine->ActiveSelf());
+    EXPECT_FLOAT_EQ(blink->startPos.x, -(55.0f + 230.0f));
+    EXPECT_FLOAT_EQ(blink->endPos.x, 55.0f + 230.0f);
+    // Out of sight at either end: the streak is cut to the button.
+    engine::ui::UiMesh mesh;
+    streak->PopulateMesh(mesh);
+    EXPECT_TRUE(mesh.vertices.empty());
+    float widest = 0, biggest = 0;
+    for (int i = 0; i < 120; ++i) {
+        app.StepFrames(1);
+        const float x = shine->transform()->LocalPosition().x;
+        mesh.Clear();
+        streak->PopulateMesh(mesh);
+        for (const auto& v : mesh.vertices) {
+            EXPECT_LE(std::abs(v.position.x + x), 230.0f) << "at " << x;
+            EXPECT_LE(std::abs(v.position.y), 70.0f);
+        }
+        if (!mesh.vertices.empty()) widest = std::max(widest, std::abs(x));
+        biggest = std::max(biggest, item->transform()->LocalScale().x);
+    }
+    EXPECT_GT(widest, 200.0f) << "the streak crosses the whole button";
+    EXPECT_NEAR(biggest, 1.05f, 0.01f) << "the container pulses";
+    blink->StopBlink_Scale();
+    EXPECT_FALSE(shine->ActiveSelf());
+    EXPECT_FALSE(blink->IsBlinking());
+    const float kept = item->transform()->LocalScale().x;
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(item->transform()->LocalScale().x, kept);
+    blink->StartBlink();
+    EXPECT_FLOAT_EQ(shine->transform()->LocalPosition().x, blink->startPos.x) << "a new start sweeps from the left";
+    EXPECT_FLOAT_EQ(item->transform()->LocalScale().x, 1.0f);
+}
+
+TEST_F(UiBehaviourTest, LightsTurnAndBreatheSpinnersTurnSteadily) {
+    engine::GameObject* rays = app.GetWorld().CreateObject("Rays");
+    auto* light = rays->AddComponent<game::LightBgItem>();
+    engine::GameObject* wheel = app.GetWorld().CreateObject("Wheel");
+    wheel->AddComponent<game::RotateItem>();
+    float smallest = 10, largest = 0, turned = 0, last = 0;
+    for (int i = 0; i < 60; ++i) {
+        app.StepFrames(1);
+        const float s = rays->transform()->LocalScale().x;
+        smallest = std::min(smallest, s);
+        largest = std::max(largest, s);
+        const float z = rays->transform()->LocalEulerAngles().z;
+        turned += engine::math::DeltaAngle(last, z);
+        last = z;
+    }
+    EXPECT_NEAR(smallest, light->startScale, 0.01f);
+    EXPECT_NEAR(largest, light->endScale, 0.01f);
+    EXPECT_LT(turned, light->minRotateSpeed * light->duration + 1.0f) << "clockwise, at least the slow speed";
+    EXPECT_GT(turned, light->maxRotateSpeed * light->duration - 1.0f) << "and at most the fast one";
+    Seconds(0.5f);  // 1.5 s at 180 degrees a second about z
+    EXPECT_NEAR(wheel->transform()->LocalEulerAngles().z, 270.0f, 0.5f);
+}
+
+}  // namespace
