@@ -75,7 +75,7 @@ void ButtonBlink::OnDestroy() {
 void BlinkShine::DeclareFields(engine::reflect::RecordBuilder<BlinkShine>& f) {
     f.Base<engine::ui::Graphic>()
         .Field("slant", &BlinkShine::slant, "horizontal run per unit of height")
-        .Field("inset", &BlinkShine::inset, "kept clear of the button's edge");
+        .Field("inset", &BlinkShine::inset, "kept clear of the button's rounded ends (x) and edges (y)");
 }
 
 namespace {
@@ -115,8 +115,8 @@ void BlinkShine::PopulateMesh(engine::ui::UiMesh& out) const {
     // The button's rectangle in this element's space (the shine is neither turned nor scaled).
     const Vec3 at = gameObject()->transform()->LocalPosition();
     engine::ui::Rect b = button->GetRect();
-    const float minX = b.x + inset - at.x, maxX = b.x + b.width - inset - at.x;
-    const float minY = b.y + inset - at.y, maxY = b.y + b.height - inset - at.y;
+    const float minX = b.x + inset.x - at.x, maxX = b.x + b.width - inset.x - at.x;
+    const float minY = b.y + inset.y - at.y, maxY = b.y + b.height - inset.y - at.y;
     for (int s = 0; s < 2; ++s) {
         std::vector<ClipVertex> poly = {{{c.x + xs[s] - run, r.y}, as[s]},
                                         {{c.x + xs[s + 1] - run, r.y}, as[s + 1]},

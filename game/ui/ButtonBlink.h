@@ -48,7 +48,7 @@ protected:
 class BlinkShine : public engine::ComponentOf<BlinkShine, engine::ui::Graphic> {
 public:
     float slant = 0.35f;  // horizontal run of the band per unit of height
-    float inset = 6.0f;   // kept clear of the button's edge, canvas units
+    engine::Vec2 inset{28.0f, 6.0f};  // kept clear of the button's ends and edges, canvas units
 
     void PopulateMesh(engine::ui::UiMesh& out) const override;
     bool Raycast(const engine::Vec2&) const override { return false; }

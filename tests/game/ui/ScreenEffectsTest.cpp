@@ -162,7 +162,8 @@ TEST_F(ScreenEffectsTest, TheVideoButtonShinesUntilTheRewardIsTaken) {
 
 TEST_F(ScreenEffectsTest, TheWipeCoversTheScreenAtItsMidpointAndRunsBackOut) {
     game::CommonUI* common = Manager()->commonUI.Get();
-    engine::Transform* wipe = common->fadeAnimaGmo->transform();
+    engine::Transform* wipe = common->fadeAnimaGmo->transform()->Find("Panel");
+    ASSERT_NE(wipe, nullptr);
     float between = -1, cover = -1;
     common->ShowFadeAnima([&] { between = wipe->LocalScale().y; }, nullptr);
     Seconds(0.7f);
@@ -217,7 +218,7 @@ TEST_F(UiBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
         mesh.Clear();
         streak->PopulateMesh(mesh);
         for (const auto& v : mesh.vertices) {
-            EXPECT_LE(std::abs(v.position.x + x), 230.0f) << "at " << x;
+            EXPECT_LE(std::abs(v.position.x + x), 230.0f - 28.0f) << "at " << x;
             EXPECT_LE(std::abs(v.position.y), 70.0f);
         }
         if (!mesh.vertices.empty()) widest = std::max(widest, std::abs(x));
