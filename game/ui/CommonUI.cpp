@@ -31,12 +31,8 @@ void CommonUI::Start() {
     InitFlyMoney();
     if (isShowSceneMask) SetSceneMaskValue(0.0f);
     isShowSceneMask = false;
-    if (engine::GameObject* wipe = fadeAnimaGmo.Get()) {
-        engine::World* w = gameObject()->GetWorld();
-        float aspect = (static_cast<float>(w->screenWidth) / static_cast<float>(w->screenHeight)) / 0.5625f;
-        Vec3 s = wipe->transform()->LocalScale();
-        wipe->transform()->SetLocalScale({s.x * std::max(aspect, 1.0f), s.y, s.z});
-    }
+    // The wipe's panel is stretched over the canvas, so it spans wide screens as it is;
+    // widening the wipe as well would only squash its mark.
     UpdateMoneyCount(CurrencyController::GetMoney());
     InitBanner();
     started_ = true;

@@ -71,8 +71,11 @@ protected:
 };
 
 TEST_F(ScreenEffectsTest, TheNewApplianceTurnsInItsOwnPictureAndNowhereElse) {
+    engine::LogCapture log;
     auto* screen = OpenNewAppliance(4);
     ASSERT_TRUE(preview->IsShown());
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning) + log.Count(engine::LogLevel::Error), 0)
+        << testing::PrintToString(log.Lines(engine::LogLevel::Warning));
     engine::ui::RawImage* picture = Picture(screen);
     EXPECT_TRUE(picture->IsActiveAndEnabled());
     EXPECT_EQ(picture->texture(), preview->PreviewTexture());
