@@ -6,12 +6,15 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataReader.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragMoveCap.h"
@@ -145,6 +148,38 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     ExpectSuccess();
     EXPECT_FALSE(confetti->ActiveInHierarchy());
     ExpectNoWarnings(log);
+}
+
+// Both level tables bring every part kind of the microwave to the player within the first two levels:
+// the parts a level part takes off on the way to its broken ones count, fasteners included.
+TEST_F(MicrowavePlayTest, TheFirstTwoLevelsMeetEveryPartKind) {
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    game::Group* group = bench->group;
+    for (const char* table : {"Level", "Level B"}) {
+        auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
+        ASSERT_TRUE(levels) << table;
+        std::set<std::string> met;
+        for (game::LevelData& level : *levels) {
+            if (level.level > 2) continue;
+            for (int id : level.GetLevelPartArr()) {
+                game::LevelPartData* row = game::DataManager::GetLevelPartData(id);
+                ASSERT_NE(row, nullptr) << table << ": level part " << id;
+                for (int slot = 0; slot <= game::LevelPartData::GetEndPart(); ++slot) {
+                    if (row->GetDepth(slot) <= 0) continue;
+                    game::PartNodeKey_Tree* tree = group->FindPartTypeNode(static_cast<game::PartType>(slot));
+                    ASSERT_NE(tree, nullptr) << table << ": level part " << id << " breaks a slot the microwave lacks";
+                    for (; tree && tree->parentPartNodeKey_Tree; tree = tree->parentPartNodeKey_Tree) {
+                        game::PartNode* node = group->FindNode(tree->partNodeID);
+                        ASSERT_TRUE(node && node->mPart);
+                        met.insert(node->mPart->Name());
+                        for (auto& f : node->onOffList) met.insert(f->TypeName());
+                    }
+                }
+            }
+        }
+        for (const char* kind : {"Screw", "Casing", "Door", "Turntable", "FanGrille", "GussetPlate", "WireSet"})
+            EXPECT_TRUE(met.count(kind)) << table << ": the first two levels never bring " << kind;
+    }
 }
 
 }  // namespace
