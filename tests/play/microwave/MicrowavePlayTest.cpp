@@ -218,7 +218,8 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     // One screenshot (on request) as each new item starts listening.
     const std::string prefix = std::to_string(c.levelPart) + "-";
     int shots = 0;
-    const long until = App().FramesRun() + 9000;
+    const long start = App().FramesRun();
+    const long until = start + 9000;
     while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
         game::ItemBase* next = Player().Listening();
         if (!next) {
@@ -232,6 +233,7 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
         Player().WorkOnce();
     }
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
+    RecordProperty("secondsToSuccess", std::to_string((App().FramesRun() - start) / 60));
     StepFrames(90);  // the camera's success move and the appliance's show
     Shot(prefix + "success");
     ExpectSuccess();
