@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
@@ -137,7 +138,14 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }));
     EXPECT_FALSE(confetti->ActiveInHierarchy());
     ASSERT_TRUE(WaitFor([&] { return confetti->ActiveInHierarchy(); }, 120));
-    StepFrames(20);
+    // ...and the microwave bounces on the bench while its display blinks.
+    auto* animator = bench->group->gameObject()->GetComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->Enabled());
+    StepFrames(6);
+    EXPECT_EQ(animator->CurrentState(), "Success");
+    EXPECT_LT(bench->group->transform()->LocalScale().y, 0.99f);
+    StepFrames(14);
     const Vec3 top = bench->group->transform()->Position();
     EXPECT_NEAR(confetti->transform()->Position().x, top.x, 1e-3f);
     EXPECT_GT(confetti->transform()->Position().y, top.y + 0.4f);
@@ -145,6 +153,9 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     for (auto* ps : confetti->GetComponentsInChildren<engine::anim::ParticleSystem>()) flying += ps->ParticleCount();
     EXPECT_GT(flying, 50);
     Shot("05-success");
+    StepFrames(90);
+    EXPECT_EQ(bench->group->transform()->LocalScale(), Vec3(1));
+    EXPECT_TRUE(bench->group->gameObject()->FindChild("Body/ControlPanel/Display/Digits")->ActiveSelf());
     ExpectSuccess();
     EXPECT_FALSE(confetti->ActiveInHierarchy());
     ExpectNoWarnings(log);
