@@ -281,9 +281,13 @@ void SuccessUI_LevelPart_GetAppliance::OnInactive() {
 void SuccessUI_LevelPart_GetAppliance::ShowPreview() {
     UI3DItemController* preview = UI3DItemController::InstanceOrNull();
     const int id = LevelController::unlockNewApplianceID;
+    engine::GameObject* item = applianceTextureItem.Get();
+    auto* rt = item ? item->GetComponent<engine::ui::RectTransform>() : nullptr;
+    if (engine::Transform* parent = rt && preview ? item->transform()->Parent() : nullptr)
+        // Its size in screen pixels once popped in; its own scale may still be 0.
+        preview->FitTextureTo(rt->Size().x * parent->LossyScale().x);
     const bool shown = preview && preview->ShowAppliance(id, false);
     if (!preview) engine::Log::Error("SuccessUI_LevelPart_GetAppliance: no 3D preview in the scene for appliance {}", id);
-    engine::GameObject* item = applianceTextureItem.Get();
     if (auto* picture = item ? item->GetComponent<engine::ui::RawImage>() : nullptr) {
         picture->SetTexture(shown ? preview->PreviewTexture() : nullptr);
         picture->SetEnabled(shown);

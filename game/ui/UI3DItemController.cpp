@@ -1,6 +1,7 @@
 #include "game/ui/UI3DItemController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -56,12 +57,22 @@ void UI3DItemController::Awake() {
         root->transform()->SetLocalPosition(currBonusAppliancePos);
         root->transform()->SetLocalEulerAngles(currBonusApplianceEul);
     }
-    const int size = std::clamp(textureSize, 64, 2048);
+    if (!previewCamera) engine::Log::Error("UI3DItemController: no preview camera; previews stay empty");
+    MakeTexture(textureSize);
+    SetStageOn(false);
+}
+
+void UI3DItemController::MakeTexture(int size) {
+    size = std::clamp(size, 64, 2048);
+    if (texture_ && texture_->Width() == size) return;
     texture_ = std::make_shared<engine::RenderTexture>(size, size);
     texture_->SetName("UI3DItemTexture");
     if (engine::Camera* cam = previewCamera.Get()) cam->targetTexture = texture_;
-    else engine::Log::Error("UI3DItemController: no preview camera; previews stay empty");
-    SetStageOn(false);
+}
+
+void UI3DItemController::FitTextureTo(float pixels) {
+    const int steps = static_cast<int>(std::ceil(std::clamp(pixels, 128.0f, 1024.0f) / 64.0f));
+    MakeTexture(steps * 64);
 }
 
 void UI3DItemController::Update() {

@@ -55,6 +55,9 @@ public:
     bool IsShown() const;
     // What the preview camera draws into.
     const std::shared_ptr<engine::RenderTexture>& PreviewTexture() const { return texture_; }
+    // Matches the picture to the pixels it covers on screen, so it is sharp on
+    // large screens and cheap on small ones (64-texel steps, 128 to 1024).
+    void FitTextureTo(float pixels);
 
     static void DeclareFields(engine::reflect::RecordBuilder<UI3DItemController>& f);
     const char* TypeName() const override { return "UI3DItemController"; }
@@ -68,6 +71,7 @@ private:
     void SetStageOn(bool on);
     void ClearModel();
     void Place(engine::GameObject* model, int applianceID, bool isBonus);
+    void MakeTexture(int size);
 
     std::shared_ptr<engine::RenderTexture> texture_;
 };

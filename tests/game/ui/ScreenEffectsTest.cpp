@@ -79,6 +79,11 @@ TEST_F(ScreenEffectsTest, TheNewApplianceTurnsInItsOwnPictureAndNowhereElse) {
     engine::ui::RawImage* picture = Picture(screen);
     EXPECT_TRUE(picture->IsActiveAndEnabled());
     EXPECT_EQ(picture->texture(), preview->PreviewTexture());
+    engine::Vec3 corners[4];
+    picture->rectTransform()->GetWorldCorners(corners);
+    const float pixels = corners[2].x - corners[0].x;
+    EXPECT_GE(preview->PreviewTexture()->Width(), pixels) << "a texel for every pixel it covers";
+    EXPECT_LT(preview->PreviewTexture()->Width(), pixels + 64);
     EXPECT_FALSE(screen->placeholderItem->ActiveSelf());
 
     engine::GameObject* model = preview->currAppliance->gameObject();
