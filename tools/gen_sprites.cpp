@@ -295,6 +295,11 @@ std::vector<Entry> Draw() {
         add("PartSlotActive", std::move(curr));
         add("PartSlotDone", std::move(done));
     }
+    {  // Pill for trays: round ends stretch along the middle.
+        Canvas c(120, 120);
+        c.Paint([](float x, float y) { return Circle(x, y, 60, 60, 59); }, kWhite);
+        add("Pill", std::move(c), 59, 59, 59, 59);
+    }
     {  // Shelf slot frame: a sunken rounded tile.
         Canvas c(128, 128);
         c.Paint([](float x, float y) { return RoundBox(x, y, 64, 64, 62, 62, 22); }, Rgba{0.2f, 0.26f, 0.36f, 0.55f});
@@ -332,7 +337,7 @@ std::vector<Entry> Draw() {
                 Rgba col = l.color;
                 if (!enable) {
                     float lum = 0.3f * col.r + 0.59f * col.g + 0.11f * col.b;
-                    float g = 0.35f + lum * 0.4f;
+                    float g = 0.3f + lum * 0.32f;
                     col = {g, g + 0.02f, g + 0.05f, col.a};
                 }
                 Shape sdf = l.sdf;
@@ -403,9 +408,16 @@ std::vector<Entry> Draw() {
                      {[](float x, float y) { return RoundBox(x, y, 48, 46, 8, 4, 2); }, kSteel}});
     kind("screenFilm", {{[](float x, float y) { return Subtract(RoundBox(x, y, 48, 48, 30, 30, 4), Triangle(x, y, 58, 78, 78, 78, 78, 58)); }, kBlue},
                         {[](float x, float y) { return Triangle(x, y, 58, 76, 58, 58, 76, 58); }, Rgba{0.75f, 0.88f, 1, 1}}});
-    kind("brush", {{[](float x, float y) { return Segment(x, y, 22, 22, 52, 52, 6); }, kWood},
-                   {[](float x, float y) { return RoundBox(x, y, 58, 58, 11, 11, 3); }, kSteel},
-                   {[](float x, float y) { return Segment(x, y, 66, 66, 74, 74, 13); }, kGold}});
+    // A box turned to lie along the diagonal, for the brush.
+    auto diagonalBox = [](float x, float y, float c, float along, float across, float r) {
+        float rx = ((x - c) + (y - c)) * 0.7071f, ry = ((y - c) - (x - c)) * 0.7071f;
+        return RoundBox(rx, ry, 0, 0, along, across, r);
+    };
+    kind("brush", {{[](float x, float y) { return Segment(x, y, 18, 18, 50, 50, 6); }, kWood},
+                   {[diagonalBox](float x, float y) { return diagonalBox(x, y, 55, 5, 14, 2); }, kSteel},
+                   {[diagonalBox](float x, float y) { return diagonalBox(x, y, 69, 14, 16, 5); }, kGold},
+                   {[](float x, float y) { return Union(Segment(x, y, 66, 74, 73, 81, 1.5f), Segment(x, y, 74, 66, 81, 73, 1.5f)); },
+                    kGoldDark}});
     kind("usb", {{[](float x, float y) { return RoundBox(x, y, 48, 36, 14, 22, 4); }, kDark},
                  {[](float x, float y) { return RoundBox(x, y, 48, 68, 11, 12, 1); }, kSteel},
                  {[](float x, float y) { return Union(RoundBox(x, y, 43, 72, 2, 3, 0), RoundBox(x, y, 53, 72, 2, 3, 0)); }, kDark}});

@@ -197,11 +197,16 @@ void GameUI::InitPartIcon() {
     const int shown = std::min(kinds, slots);
     for (int i = 0; i < slots; ++i)
         if (engine::GameObject* go = partIconItemArr[i].Get()) go->SetActive(i < shown);
+    const float step = grid ? grid->cellSize.x + grid->spacing.x : 0.0f;
+    const float lineWidth = step * static_cast<float>(std::max(shown - 1, 0));
     if (engine::ui::Image* line = operationLineBg.Get()) {
-        float step = grid ? grid->cellSize.x + grid->spacing.x : 0.0f;
-        if (auto* r = RectOf(line))
-            r->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, step * static_cast<float>(std::max(shown - 1, 0)));
+        if (auto* r = RectOf(line)) r->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, lineWidth);
         line->gameObject()->SetActive(shown > 1);
+    }
+    if (engine::ui::Image* tray = topBarBg.Get()) {
+        const float cell = grid ? grid->cellSize.x : 0.0f;
+        if (auto* r = RectOf(tray)) r->SetSizeWithCurrentAnchors(engine::ui::Axis::Horizontal, lineWidth + cell + topBarPadding);
+        tray->gameObject()->SetActive(shown > 0);
     }
 }
 
@@ -398,6 +403,8 @@ void GameUI::DeclareFields(engine::reflect::RecordBuilder<GameUI>& f) {
         .Field("chooseStickerItem", &GameUI::chooseStickerItem)
         .Field("bottomItem", &GameUI::bottomItem)
         .Field("operationLineBg", &GameUI::operationLineBg)
+        .Field("topBarBg", &GameUI::topBarBg)
+        .Field("topBarPadding", &GameUI::topBarPadding)
         .Field("grid", &GameUI::grid)
         .Field("topUI", &GameUI::topUI)
         .Field("testShowColorBtn", &GameUI::testShowColorBtn)

@@ -80,6 +80,9 @@ public:
     engine::Ref<engine::GameObject> choosePartsItem, chooseColorItem, chooseStickerItem;
     engine::Ref<engine::GameObject> bottomItem;
     engine::Ref<engine::ui::Image> operationLineBg;
+    // The tray behind the icon row, sized to the kinds shown (optional).
+    engine::Ref<engine::ui::Image> topBarBg;
+    float topBarPadding = 36.0f;
     engine::Ref<engine::ui::GridLayoutGroup> grid;
     engine::Ref<engine::GameObject> topUI;
     engine::Ref<engine::GameObject> testShowColorBtn, testPassPartBtn;
@@ -123,6 +126,7 @@ public:
 
     // The kind's slot state, or none when the kind is not in this level part.
     const PartIconItemData* IconData(PartIconType type) const;
+    engine::ui::GridLayoutGroup* shelfGrid() const { return shelfGrid_.Get(); }
     // Shelf slots the layout has (0 for a bare HUD).
     int ShelfSlotCount() const { return static_cast<int>(choosePartGridOriPosArr.size()); }
 

@@ -195,10 +195,11 @@ TEST_F(GameUITest, TheBinShakesAndSettlesAndTheHudIsNotMadeTwice) {
     EXPECT_EQ(manager->gameUI.Get(), hud);
 }
 
-// The trash reach is given for a 720-wide screen and grows with the screen.
+// The trash reach is given for a 720-wide screen and grows with the screen;
+// the shelf fits beside the bin on every shape.
 class GameUITrashTest : public GameUITest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
-TEST_P(GameUITrashTest, ReachScalesWithTheScreenWidth) {
+TEST_P(GameUITrashTest, TrashReachAndShelfFitFollowTheScreen) {
     auto [w, h] = GetParam();
     W().screenWidth = w;
     W().screenHeight = h;
@@ -221,10 +222,18 @@ TEST_P(GameUITrashTest, ReachScalesWithTheScreenWidth) {
     EXPECT_TRUE(at(-95));
     EXPECT_FALSE(at(-105));
     EXPECT_FALSE(hud->CheckTrash(nullptr, 100));
+    // The shelf's slots stay on the screen and clear of the bin on every shape.
+    const float half = hud->shelfGrid()->cellSize.x * 0.5f * k;
+    const float binLeft = hud->GetTrashScreenPos().x - 64 * k;
+    for (const Vec3& slot : hud->choosePartGridOriPosArr) {
+        EXPECT_GE(slot.x - half, 0.0f);
+        EXPECT_LE(slot.x + half, binLeft);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, GameUITrashTest,
-                         ::testing::Values(std::pair{720, 1280}, std::pair{1440, 2560}, std::pair{1080, 2340}),
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1440, 2560}, std::pair{1080, 2340},
+                                           std::pair{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });

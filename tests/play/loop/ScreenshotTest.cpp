@@ -121,7 +121,7 @@ TEST_P(ScreenshotTest, EveryScreen) {
     for (int i = 0; i < 2; ++i) {
         engine::GameObject* item = GetWorld().CreateObject("ShelvedPart");
         item->SetLayer(game::ConstantVar::Layer::FrontItem);
-        item->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshPrimitives::Box({0.06f, 0.06f, 0.02f});
+        item->AddComponent<engine::MeshFilter>()->sharedMesh = engine::MeshPrimitives::Box({0.035f, 0.035f, 0.012f});
         auto mat = std::make_shared<engine::Material>("Standard");
         mat->SetMainColor({0.75f, 0.78f, 0.82f, 1});
         item->AddComponent<engine::MeshRenderer>(mat);
