@@ -224,11 +224,13 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
     ASSERT_NE(model, nullptr);
     bench->group = model->GetGroup();
+    bench->ui->OpenUI(game::UIType::GameUI);  // the HUD's shelf takes the parts to fit
     game::LevelController::ActiveAppliance();
 
-    // One screenshot (on request) as each new item starts listening.
+    // One screenshot (on request) as each item starts listening for taking off and again for putting back.
     const std::string prefix = std::to_string(c.levelPart) + "-";
     int shots = 0;
+    std::string lastShot;
     const long start = App().FramesRun();
     const long until = start + 9000;
     while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
@@ -237,9 +239,11 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
             StepFrames(5);
             continue;
         }
-        if (Player().Worked().empty() || Player().Worked().back() != next->Name()) {
+        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+        if (phase != lastShot) {
+            lastShot = phase;
             ++shots;
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + next->Name());
+            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
         }
         Player().WorkOnce();
     }
