@@ -4,7 +4,9 @@
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
+#include "game/devtools/TestController.h"
 #include "game/presentation/MainCamera.h"
+#include "game/ui/ButtonListener.h"
 #include "game/tools/LevelServices.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ScreenScene.h"
@@ -193,6 +195,18 @@ TEST_F(GameUITest, TheBinShakesAndSettlesAndTheHudIsNotMadeTwice) {
     EXPECT_EQ(bin->LocalScale(), Vec3(1));
     game::LevelServices::Build(W());
     EXPECT_EQ(manager->gameUI.Get(), hud);
+}
+
+TEST_F(GameUITest, DeveloperSwitchesHideTheIconRowAndShowThePassButton) {
+    auto* dev = W().CreateObject("TestController")->AddComponent<game::TestController>();
+    dev->isHideGameUI = true;
+    dev->isFreePassPart = true;
+    OpenMicrowaveLike();
+    EXPECT_FALSE(hud->topUI->ActiveSelf());
+    ASSERT_TRUE(hud->testPassPartBtn->ActiveSelf());
+    hud->testPassPartBtn->GetComponent<game::ButtonListener>()->Click();  // no repairable appliance: nothing happens
+    EXPECT_FALSE(hud->testShowColorBtn->ActiveSelf());
+    game::TestController::ResetInstance();
 }
 
 // The trash reach is given for a 720-wide screen and grows with the screen;
