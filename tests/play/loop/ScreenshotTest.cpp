@@ -15,35 +15,11 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-// The GL driver keeps allocations in modules it unloads; they are not ours to free.
-#define RB_IGNORE_DRIVER_LEAKS __lsan::ScopedDisabler lsanOff
-#else
-#define RB_IGNORE_DRIVER_LEAKS
-#endif
+#include "engine/render/DriverAllocations.h"
+#include "tests/support/OffscreenGl.h"
 
 namespace {
 using game::UIType;
-
-struct OffscreenGl {
-    SDL_Window* window = nullptr;
-    SDL_GLContext context = nullptr;
-    OffscreenGl(int w, int h) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        window = SDL_CreateWindow("screens", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window) context = SDL_GL_CreateContext(window);
-    }
-    ~OffscreenGl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-};
 
 engine::HeadlessApp::Options Size(int w, int h) {
     engine::HeadlessApp::Options o;
@@ -67,11 +43,11 @@ protected:
 };
 
 TEST_P(ScreenshotTest, EveryScreen) {
-    RB_IGNORE_DRIVER_LEAKS;
+    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     // Software GL takes minutes for these: only when asked for.
     if (!std::getenv("RB_SCREENSHOTS")) GTEST_SKIP() << "set RB_SCREENSHOTS=1 to write the screen pictures";
     auto [w, h] = GetParam();
-    OffscreenGl gl(w, h);
+    rbtest::OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
     ASSERT_TRUE(GetWorld().GetSystem<engine::RenderSystem>().EnableGpu());
     game::CurrencyController::EarnMoney(1250, false);
