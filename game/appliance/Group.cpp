@@ -15,7 +15,6 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/UtilityTool.h"
 #include "game/platform/FlurryManager.h"
-#include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/UIManager.h"
@@ -32,7 +31,6 @@ namespace {
 constexpr int kMaxTreeDepth = 256;
 constexpr float kSuccessMoveTime = 1.0f;
 constexpr float kSuccessBehaviourTime = 3.0f;
-constexpr float kFinishPartEffectScale = 1.0f;
 
 std::string PartName(PartType t) { return engine::reflect::TypeOf<PartType>().EnumName(static_cast<int>(t)); }
 
@@ -346,10 +344,6 @@ void Group::OnFinish(int id) {
     }
     step.erase(it);
     UtilityTool::Log("finish part node : " + std::to_string(id));
-    // A repaired broken part sparkles where it sits; a part merely put back does not.
-    if (currListIndex == stageStepIndex_ && part)
-        if (EffectController* fx = EffectController::InstanceOrNull())
-            fx->ShowFinishPartEffect(part->transform()->Position(), kFinishPartEffectScale, Vec3(0));
     if (!step.empty()) return;
 
     const bool stageStep = currListIndex == stageStepIndex_;

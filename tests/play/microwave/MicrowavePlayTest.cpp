@@ -122,11 +122,6 @@ TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess
     Player().Brush(grille);
     Shot("04-brushed");
     ASSERT_TRUE(WaitFor([&] { return grille->IsFinish(); }));
-    // The repaired grille sparkles where it sits.
-    engine::GameObject* sparkle = bench->effects->GetEffect(Effect::finishPart);
-    ASSERT_NE(sparkle, nullptr);
-    EXPECT_TRUE(sparkle->ActiveInHierarchy());
-    EXPECT_LT(glm::distance(sparkle->transform()->Position(), grille->transform()->Position()), 1e-3f);
     ASSERT_TRUE(WaitFor([&] { return casing->currState == game::DragMoveCap::state::dragBack; }));
     Player().DragCapHome(casing);
     EXPECT_EQ(casing->currState, game::DragMoveCap::state::good);
