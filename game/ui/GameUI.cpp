@@ -215,6 +215,17 @@ const GameUI::PartIconItemData* GameUI::IconData(PartIconType type) const {
     return it == currPartItemDataDic.end() ? nullptr : &it->second;
 }
 
+// The slot's background and icon with their running tweens stopped; false when the slot is missing.
+bool GameUI::StopSlotTweens(int index, engine::ui::Image*& bg, engine::ui::Image*& icon) const {
+    bg = SlotImage(partIconBgImageArr, index);
+    icon = SlotImage(partIconImageArr, index);
+    if (!bg || !icon) return false;
+    tw::Kill(bg->gameObject());
+    tw::Kill(icon->gameObject());
+    tw::Kill(icon->transform());
+    return true;
+}
+
 void GameUI::OnStart(PartIconType type) {
     auto it = currPartItemDataDic.find(type);
     if (it == currPartItemDataDic.end()) return;
@@ -222,12 +233,8 @@ void GameUI::OnStart(PartIconType type) {
     // A part re-enters its start after each camera move; the icon lights once.
     if (d.state == IconState::active) return;
     d.state = IconState::active;
-    engine::ui::Image* bg = SlotImage(partIconBgImageArr, d.index);
-    engine::ui::Image* icon = SlotImage(partIconImageArr, d.index);
-    if (!bg || !icon) return;
-    tw::Kill(bg->gameObject());
-    tw::Kill(icon->gameObject());
-    tw::Kill(icon->transform());
+    engine::ui::Image *bg, *icon;
+    if (!StopSlotTweens(d.index, bg, icon)) return;
     icon->gameObject()->SetActive(true);
     icon->transform()->SetLocalScale(Vec3(1));
     const std::string enableSprite = IconSprite(type, true);
@@ -246,12 +253,8 @@ void GameUI::OnFinish(PartIconType type) {
     PartIconItemData& d = it->second;
     if (--d.count > 0 || d.state == IconState::finished) return;
     d.state = IconState::finished;
-    engine::ui::Image* bg = SlotImage(partIconBgImageArr, d.index);
-    engine::ui::Image* icon = SlotImage(partIconImageArr, d.index);
-    if (!bg || !icon) return;
-    tw::Kill(bg->gameObject());
-    tw::Kill(icon->gameObject());
-    tw::Kill(icon->transform());
+    engine::ui::Image *bg, *icon;
+    if (!StopSlotTweens(d.index, bg, icon)) return;
     engine::Ref<engine::ui::Image> bgRef(bg), iconRef(icon);
     std::string finishSprite = partIconBgFinishSprite;
     DOSize(bg, partIconBgFinishSpriteSize, kIconTweenTime).SetEase(tw::Ease::InBack);

@@ -134,6 +134,7 @@ private:
     void FirstActivation();
     void WireButtons(bool on);
     engine::ui::Image* SlotImage(const std::vector<engine::Ref<engine::ui::Image>>& arr, int index) const;
+    bool StopSlotTweens(int index, engine::ui::Image*& bg, engine::ui::Image*& icon) const;
     std::string IconSprite(PartIconType type, bool enable) const;
     void SetSlotWaiting(int index, PartIconType type);
     void RunBottomCallbacks();

@@ -13,7 +13,7 @@
 #include "game/mechanics/GussetPlate.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
-#include "tests/support/OffscreenGl.h"
+#include "tests/support/StepShots.h"
 #include "tests/support/PlayTest.h"
 #include "game/ui/ScreenTweens.h"
 
@@ -24,25 +24,12 @@ class GameUIShelfTest : public rbtest::PlayTest {
 protected:
     GameUIShelfTest() {
         bench.emplace(GetWorld());
-        // RB_SCREENSHOT_DIR=folder: pictures of the plate on the shelf.
-        if (const char* dir = std::getenv("RB_SCREENSHOT_DIR"); dir && *dir) {
-            gl_.emplace(GetWorld().screenWidth, GetWorld().screenHeight);
-            if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
-        }
+        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: pictures of the plate on the shelf
     }
-    ~GameUIShelfTest() override {
-        bench.reset();
-        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
-    }
-    void Shot(const std::string& name) {
-        if (shotDir_.empty()) return;
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
-        rs.SaveScreenshot(shotDir_ + "/" + name + ".png");
-    }
+    ~GameUIShelfTest() override { bench.reset(); }
+    void Shot(const std::string& name) { shots_.Shot(name); }
     std::optional<rbtest::MicrowaveBench> bench;
-    std::optional<rbtest::OffscreenGl> gl_;
-    std::string shotDir_;
+    rbtest::StepShots shots_;
 };
 
 TEST_F(GameUIShelfTest, ThePriedPlateWaitsOnTheDrawnSlotOverThePanelAndGoesBackFromIt) {

@@ -12,11 +12,7 @@
 #include "engine/render/RenderSystem.h"
 #include "game/platform/DesktopNativeSim.h"
 #include "game/platform/SimAdScreen.h"
-#include "tests/support/OffscreenGl.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
+#include "tests/support/StepShots.h"
 
 namespace {
 using game::CurrencyController;
@@ -29,24 +25,8 @@ constexpr const char* kCollectBtn = "Canvas/SuccessUI_LevelPart/CollectBtnItem/C
 
 class RewardedVideoTest : public looptest::LoopTest {
 protected:
-    RewardedVideoTest() {
-        if (const char* dir = std::getenv("RB_SCREENSHOT_DIR"); dir && *dir) {
-#if defined(__SANITIZE_ADDRESS__)
-            __lsan_disable();  // the GL driver keeps allocations in modules it unloads
-#endif
-            gl_.emplace(GetWorld().screenWidth, GetWorld().screenHeight);
-            if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
-        }
-    }
-    ~RewardedVideoTest() override {
-        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
-    }
-    void Shot(const std::string& name) {
-        if (shotDir_.empty()) return;
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
-        EXPECT_TRUE(rs.SaveScreenshot(shotDir_ + "/" + name + ".png")) << name;
-    }
+    RewardedVideoTest() { shots_.Enable(GetWorld()); }
+    void Shot(const std::string& name) { shots_.Shot(name); }
 
     // The simulated phone is in place before the start scene connects the bridge.
     void LaunchOnSim(game::DesktopSimSettings s) {
@@ -89,8 +69,7 @@ protected:
     int reward = 0;
 
 private:
-    std::optional<rbtest::OffscreenGl> gl_;
-    std::string shotDir_;
+    rbtest::StepShots shots_;
 };
 
 TEST_F(RewardedVideoTest, TheVideoTriplesTheRewardBeforeTheCoinsFly) {

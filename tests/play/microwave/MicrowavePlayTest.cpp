@@ -24,7 +24,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
-#include "tests/support/OffscreenGl.h"
+#include "tests/support/StepShots.h"
 #include "tests/support/PlayTest.h"
 
 using namespace rbtest;
@@ -37,23 +37,13 @@ class MicrowavePlayTest : public PlayTest {
 protected:
     MicrowavePlayTest() {
         bench.emplace(GetWorld());
-        // RB_SCREENSHOT_DIR=folder: the off-screen renderer saves what a player sees at each step.
-        if (const char* dir = std::getenv("RB_SCREENSHOT_DIR"); dir && *dir) {
-            gl_.emplace(GetWorld().screenWidth, GetWorld().screenHeight);
-            if (gl_->context && GetWorld().GetSystem<engine::RenderSystem>().EnableGpu()) shotDir_ = dir;
-        }
+        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
     }
     ~MicrowavePlayTest() override {
         player_.reset();
         bench.reset();
-        if (gl_) GetWorld().GetSystem<engine::RenderSystem>().DisableGpu();
     }
-    void Shot(const std::string& name) {
-        if (shotDir_.empty()) return;
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
-        rs.SaveScreenshot(shotDir_ + "/" + name + ".png");
-    }
+    void Shot(const std::string& name) { shots_.Shot(name); }
 
     template <class T>
     T* PartNamed(const std::string& name) {
@@ -94,8 +84,7 @@ protected:
     std::optional<MicrowaveBench> bench;
 
 private:
-    std::optional<OffscreenGl> gl_;
-    std::string shotDir_;
+    StepShots shots_;
     std::optional<AppliancePlayer> player_;
     game::Group* playerGroup_ = nullptr;
 };

@@ -1,0 +1,54 @@
+#pragma once
+// Pictures of a play test's steps, for people to look at: when RB_SCREENSHOT_DIR
+// names a folder, Shot(name) renders the frame off-screen into <folder>/<name>.png;
+// otherwise it does nothing, so the tests stay fast and need no GL.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/render/DriverAllocations.h"
+#include "engine/render/RenderSystem.h"
+#include "tests/support/OffscreenGl.h"
+
+namespace rbtest {
+
+class StepShots {
+public:
+    StepShots() = default;
+    ~StepShots() {
+        if (world_) world_->GetSystem<engine::RenderSystem>().DisableGpu();
+    }
+    StepShots(const StepShots&) = delete;
+    StepShots& operator=(const StepShots&) = delete;
+
+    // Call once the scene exists.
+    void Enable(engine::World& world) {
+        const char* dir = std::getenv("RB_SCREENSHOT_DIR");
+        if (!dir || !*dir) return;
+        driver_ = std::make_unique<engine::DriverAllocations>();  // the GL driver keeps what it allocates
+        gl_.emplace(world.screenWidth, world.screenHeight);
+        if (gl_->context && world.GetSystem<engine::RenderSystem>().EnableGpu()) {
+            world_ = &world;
+            dir_ = dir;
+        }
+    }
+    bool On() const { return world_ != nullptr; }
+    void Shot(const std::string& name) {
+        if (!world_) return;
+        auto& rs = world_->GetSystem<engine::RenderSystem>();
+        rs.RenderFrame();
+        EXPECT_TRUE(rs.SaveScreenshot(dir_ + "/" + name + ".png")) << name;
+    }
+
+private:
+    std::unique_ptr<engine::DriverAllocations> driver_;
+    std::optional<OffscreenGl> gl_;
+    engine::World* world_ = nullptr;
+    std::string dir_;
+};
+
+}  // namespace rbtest
