@@ -17,6 +17,7 @@
 #include "game/flow/LevelController.h"
 #include "game/flow/ResourcesTool.h"
 #include "game/platform/AdsController.h"
+#include "engine/core/Log.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/ScreenScene.h"
@@ -58,6 +59,8 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::BuildCameras(world);
     ScreenScene::Build(world);
     ScreenScene::WireServices(world);
+    // The effects, with the workshop's own confetti for a repaired appliance, are content.
+    if (!engine::Prefab::Instantiate("Scene/Effects")) engine::Log::Error("start scene: no effects (Scene/Effects)");
     LevelServices::Build(world);
     ScreenScene::InstallGameSceneLoader(world);
 

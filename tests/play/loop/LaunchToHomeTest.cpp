@@ -4,6 +4,7 @@
 
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
+#include "game/presentation/EffectController.h"
 #include "game/ui/MainUI.h"
 
 namespace {
@@ -29,8 +30,17 @@ TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
 
     // Play: the level part is played with touches; the appliance opens its success screen itself.
     const int played = LevelController::GetCurrLevelPart();
+    // The workshop's confetti goes off when the appliance is repaired.
+    auto* fx = game::EffectController::InstanceOrNull();
+    ASSERT_TRUE(fx && fx->successEffect.Get()) << "the scene's success effect is missing";
+    int confettiFrames = 0;
+    const int watch = GetWorld().AddHook(engine::FramePhase::LateUpdate, [&] {
+        if (engine::GameObject* c = fx->successEffect.Get(); c && c->ActiveInHierarchy()) ++confettiFrames;
+    });
     auto* success = PlayToSuccessScreen();
+    GetWorld().RemoveHook(watch);
     ASSERT_NE(success, nullptr);
+    EXPECT_GT(confettiFrames, 0) << "no confetti for the repaired appliance";
     EXPECT_NE(LevelController::GetCurrLevelPart(), played) << "the saved position moved on";
     for (const char* name : {"Screw1", "Casing", "FanGrille"})
         EXPECT_NE(std::find(player->Worked().begin(), player->Worked().end(), name), player->Worked().end())
