@@ -36,6 +36,9 @@
 namespace rbtest {
 
 struct MicrowaveBench {
+    // The game's main camera (content/Scene/MainCamera), so poses frame here as they do in play.
+    static constexpr float kGameFieldOfView = 50.0f;
+
     explicit MicrowaveBench(engine::World& world) {
         game::RegisterApplianceComponents();
         game::RegisterPresentationComponents();
@@ -48,11 +51,13 @@ struct MicrowaveBench {
         cam->transform()->SetPositionAndRotation({0, 0.62f, -1.75f}, engine::math::Euler(10, 0, 0));
         camera = cam->AddComponent<engine::Camera>();
         camera->isMainCamera = true;
+        camera->fieldOfView = kGameFieldOfView;
         camera->nearClipPlane = 0.05f;
         camera->backgroundColor = {0.33f, 0.36f, 0.42f, 1};
         camera->cullingMask = ~(1 << game::ConstantVar::Layer::FrontItem);
         engine::GameObject* frontObject = world.CreateObject("Front Camera", cam->transform());
         front = frontObject->AddComponent<engine::Camera>();
+        front->fieldOfView = kGameFieldOfView;
         front->nearClipPlane = 0.05f;
         front->clearFlags = engine::CameraClearFlags::Depth;
         front->cullingMask = 1 << game::ConstantVar::Layer::FrontItem;
