@@ -22,18 +22,6 @@ namespace game {
 using engine::Vec3;
 namespace tw = engine::tween;
 
-namespace {
-engine::Camera* SceneCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    return m ? m->mCamera.Get() : nullptr;
-}
-engine::Camera* FrontCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    if (!m) return nullptr;
-    return m->frontCamera ? m->frontCamera.Get() : m->mCamera.Get();
-}
-}  // namespace
-
 ClearDust::ClearDust(const ClearDust& o)
     : ComponentOf<ClearDust, Part>(o),
       toolPos(o.toolPos),
@@ -92,7 +80,7 @@ void ClearDust::OnStart() {
     currTool = t;
     brush = dynamic_cast<Brush*>(t);
     if (t) DoToolAppearAnima(t->transform());
-    if (engine::Camera* cam = SceneCam())
+    if (engine::Camera* cam = MainCamera::SceneCamera())
         for (Dust& d : dustArr) {
             if (!d.dustTrans) continue;
             d.screenPos = cam->WorldToScreenPoint(d.dustTrans->transform()->Position());
@@ -103,7 +91,7 @@ void ClearDust::OnStart() {
 void ClearDust::OnPointDown(const Vec3& pos) {
     if (!isStartSuccess || !isPart01) return;
     Part::OnPointDown(pos);
-    engine::Camera* front = FrontCam();
+    engine::Camera* front = MainCamera::ItemCamera();
     ToolBase* t = currTool.Get();
     if (!front || !t) return;
     startToolScreenPosition = front->WorldToScreenPoint(t->transform()->Position());
@@ -122,7 +110,7 @@ void ClearDust::StopFeedback() {
 
 void ClearDust::OnDrag(const Vec3& pos) {
     if (!isPointDown) return;
-    engine::Camera* front = FrontCam();
+    engine::Camera* front = MainCamera::ItemCamera();
     ToolBase* t = currTool.Get();
     if (!front || !t) return;
     Vec3 target = startToolScreenPosition + (pos - startMousePos);

@@ -18,10 +18,6 @@ namespace game {
 using engine::Vec3;
 
 namespace {
-engine::Camera* MainCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    return m ? m->mCamera.Get() : nullptr;
-}
 float Len2(const Vec3& v) { return glm::dot(v, v); }
 }  // namespace
 
@@ -130,7 +126,7 @@ bool Connection::IsSolved() const {
 void Connection::OnPointDown(const Vec3& pos) {
     if (solved_ || !isPart01) return;
     Part::OnPointDown(pos);
-    engine::Camera* cam = MainCam();
+    engine::Camera* cam = MainCamera::SceneCamera();
     if (!cam) return;
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return;
@@ -147,7 +143,7 @@ void Connection::OnPointDown(const Vec3& pos) {
 
 void Connection::OnDrag(const Vec3& pos) {
     if (!isPointDown || solved_) return;
-    engine::Camera* cam = MainCam();
+    engine::Camera* cam = MainCamera::SceneCamera();
     if (!cam) return;
     Vec3 q = transform()->InverseTransformPoint(cam->ScreenToWorldPoint(hitScreenPosition + (pos - pointDownMousePosition)));
     const int axis = static_cast<int>(planeAxis);

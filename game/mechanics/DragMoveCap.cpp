@@ -19,15 +19,6 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-engine::Camera* MainCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    return m ? m->mCamera.Get() : nullptr;
-}
-engine::Camera* FrontCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    if (!m) return nullptr;
-    return m->frontCamera ? m->frontCamera.Get() : m->mCamera.Get();
-}
 void Pulse() {
     if (SenseManager* s = SenseManager::InstanceOrNull()) s->Vibrate();
 }
@@ -91,7 +82,7 @@ void DragMoveCap::OnStart() {
 void DragMoveCap::OnPointDown(const Vec3& pos) {
     if (currState != state::dragAway && currState != state::dragBack) return;
     Part::OnPointDown(pos);
-    engine::Camera* cam = MainCam();
+    engine::Camera* cam = MainCamera::SceneCamera();
     if (!cam || !IsRayHit(pos, mCollider.Get())) return;
     isPointDown = true;
     capOriScreenPosition = cam->WorldToScreenPoint(Cap()->transform()->Position());
@@ -105,7 +96,7 @@ void DragMoveCap::OnPointUp(const Vec3& pos) {
 
 void DragMoveCap::OnDrag(const Vec3& pos) {
     if (!isPointDown || (currState != state::dragAway && currState != state::dragBack)) return;
-    engine::Camera* front = FrontCam();
+    engine::Camera* front = MainCamera::ItemCamera();
     if (!front) return;
     const Vec3 w = (startMousePos - pos) * moveDir;
     // The finger's travel in pixels, weighted per axis, moves the cap's screen point from where it was grabbed.

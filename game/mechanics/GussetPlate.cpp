@@ -25,10 +25,6 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-engine::Camera* MainCam() {
-    MainCamera* m = MainCamera::InstanceOrNull();
-    return m ? m->mCamera.Get() : nullptr;
-}
 SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
 GameUI* Hud() {
     UIManager* ui = UIManager::InstanceOrNull();
@@ -95,7 +91,7 @@ void GussetPlate::OnPointDown(const Vec3& pos) {
         return;
     }
     if (currState != state::Remove || fitted_ || !isPart02 || !IsRayHit(pos, meshCollider.Get())) return;
-    engine::Camera* cam = MainCam();
+    engine::Camera* cam = MainCamera::SceneCamera();
     if (!cam) return;
     isPointDown = true;
     hitScreenPosition = cam->WorldToScreenPoint(transform()->Position());
@@ -140,7 +136,7 @@ void GussetPlate::OnDrag(const Vec3& pos) {
         return;
     }
     if (currState != state::Remove || fitted_) return;
-    engine::Camera* cam = MainCam();
+    engine::Camera* cam = MainCamera::SceneCamera();
     if (!cam) return;
     transform()->SetPosition(cam->ScreenToWorldPoint(hitScreenPosition + (pos - pointDownMousePosition)));
     const Vec3 home = space_.ToWorld(oriPosition);

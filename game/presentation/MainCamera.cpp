@@ -41,6 +41,17 @@ void MainCamera::DeclareFields(engine::reflect::RecordBuilder<MainCamera>& b) {
         .Field("sceneViewMoveYSpeed", &MainCamera::sceneViewMoveYSpeed);
 }
 
+engine::Camera* MainCamera::SceneCamera() {
+    MainCamera* m = InstanceOrNull();
+    return m ? m->mCamera.Get() : nullptr;
+}
+
+engine::Camera* MainCamera::ItemCamera() {
+    MainCamera* m = InstanceOrNull();
+    if (!m) return nullptr;
+    return m->frontCamera ? m->frontCamera.Get() : m->mCamera.Get();
+}
+
 bool MainCamera::IsAtPose(const engine::Transform* t, const Vec3& pos, const Vec3& eul) {
     if (!t) return true;
     return glm::length(t->Position() - pos) <= kPositionTolerance &&

@@ -26,6 +26,10 @@ public:
     static constexpr float kPositionTolerance = 1e-3f;
     static constexpr float kAngleTolerance = 0.5f;  // degrees
     static bool IsAtPose(const engine::Transform* t, const engine::Vec3& pos, const engine::Vec3& eul);
+    // The game camera, and the one that draws lifted items (the game camera
+    // when there is no front camera); null without a main camera.
+    static engine::Camera* SceneCamera();
+    static engine::Camera* ItemCamera();
 
     MainCamera() = default;
     MainCamera(const MainCamera& o);
