@@ -11,35 +11,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/render/OffscreenWorld.h"
 
 using namespace engine;
 
 namespace {
 
 // An off-screen GL ES 3 context and a world drawing into it.
-class OffscreenRender : public ::testing::Test {
+class OffscreenRender : public OffscreenWorldTest {
 protected:
-    static constexpr int kW = 160, kH = 240;
-    void SetUp() override {
-        QualitySettings::Reset();
-        RenderSettings::Reset();
-        SdlAppOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        if (!app.Open(o)) GTEST_SKIP() << "no off-screen GL ES 3 here";
-        world = std::make_unique<World>();
-        app.SyncScreenSize(*world);
-        ASSERT_TRUE(world->GetSystem<RenderSystem>().EnableGpu());
-        GameObject* go = world->CreateObject("Camera");
-        go->transform()->SetPosition({0, 0, -5});
-        cam = go->AddComponent<Camera>();
-        cam->backgroundColor = Color::Black();
-    }
-    void TearDown() override {
-        world.reset();
-        QualitySettings::Reset();
-    }
     GameObject* Add(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat, const Vec3& pos) {
         GameObject* go = world->CreateObject(name);
         go->transform()->SetPosition(pos);
@@ -65,10 +45,6 @@ protected:
         return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
     }
 
-    SdlApp app;
-    std::unique_ptr<World> world;
-    Camera* cam = nullptr;
-    std::vector<Color32> pixels;
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
+#include "tests/engine/render/OffscreenWorld.h"
 
 using namespace engine;
 using namespace engine::anim;
@@ -15,27 +16,8 @@ using namespace engine::anim;
 namespace {
 
 // Particles drawn off-screen by a camera at -Z looking at the origin over black.
-class ParticleRender : public ::testing::Test {
+class ParticleRender : public OffscreenWorldTest {
 protected:
-    static constexpr int kW = 160, kH = 240;
-    void SetUp() override {
-        QualitySettings::Reset();
-        RenderSettings::Reset();
-        SdlAppOptions o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        if (!app.Open(o)) GTEST_SKIP() << "no off-screen GL ES 3 here";
-        world = std::make_unique<World>();
-        app.SyncScreenSize(*world);
-        ASSERT_TRUE(world->GetSystem<RenderSystem>().EnableGpu());
-        GameObject* go = world->CreateObject("Camera");
-        go->transform()->SetPosition({0, 0, -5});
-        cam = go->AddComponent<Camera>();
-        cam->backgroundColor = Color::Black();
-    }
-    void TearDown() override { world.reset(); }
-
     // A still cluster of particles at a point.
     ParticleSystem* Burst(const Vec3& at, int count, int layer = 0) {
         GameObject* go = world->CreateObject("Burst");
@@ -64,10 +46,6 @@ protected:
         return c.r + c.g + c.b;
     }
 
-    SdlApp app;
-    std::unique_ptr<World> world;
-    Camera* cam = nullptr;
-    std::vector<Color32> pixels;
 };
 
 }  // namespace
