@@ -32,6 +32,17 @@ Screw::Screw(const Screw& o)
 
 Vec3 Screw::Up() const { return transform()->Up(); }
 
+// The screwdriver, placed on the screw's head as it stands now.
+ToolBase* Screw::FetchTool() {
+    ToolController* tc = ToolController::InstanceOrNull();
+    ToolBase* t = tc ? tc->GetTool(toolId, transform()->Position() + Up() * toolPosYOffset,
+                                   engine::math::Euler(transform()->EulerAngles() + toolEulOffset), toolScale)
+                     : nullptr;
+    tool = t;
+    screwDriver = dynamic_cast<ScrewDriver*>(t);
+    return t;
+}
+
 void Screw::Init() {
     OnOff::Init();
     rotateSpeed = 0;
@@ -86,12 +97,7 @@ void Screw::OnStart() {
     space_.Bind(mNode ? mNode->group : nullptr);
     oriPos = space_.ToLocal(transform()->Position());
     oriRot = space_.RotationToLocal(transform()->Rotation());
-    ToolController* tc = ToolController::InstanceOrNull();
-    ToolBase* t = tc ? tc->GetTool(toolId, transform()->Position() + Up() * toolPosYOffset,
-                                   engine::math::Euler(transform()->EulerAngles() + toolEulOffset), toolScale)
-                     : nullptr;
-    tool = t;
-    screwDriver = dynamic_cast<ScrewDriver*>(t);
+    ToolBase* t = FetchTool();
     if (t) {
         effectPos = space_.ToLocal(t->transform()->Position());
         DoToolAppearAnima(t->transform());
@@ -230,12 +236,7 @@ void Screw::OnStartClosed() {
     const Vec3 home = space_.ToWorld(oriPos);
     const engine::Quat rot = space_.RotationToWorld(oriRot);
     transform()->SetPositionAndRotation(home - (rot * Vec3(0, 1, 0)) * 0.2f, rot);
-    ToolController* tc = ToolController::InstanceOrNull();
-    ToolBase* t = tc ? tc->GetTool(toolId, transform()->Position() + Up() * toolPosYOffset,
-                                   engine::math::Euler(transform()->EulerAngles() + toolEulOffset), toolScale)
-                     : nullptr;
-    tool = t;
-    screwDriver = dynamic_cast<ScrewDriver*>(t);
+    ToolBase* t = FetchTool();
     if (t) DoToolAppearAnima(t->transform());
     transform()->SetPosition(space_.ToWorld(startMovePosition));
     UtilityTool::SetLayer(gameObject(), oriLayer, true);

@@ -88,6 +88,7 @@ private:
     // Turns the screw (and the tool when its skin has no working animation).
     void Turn(float degrees);
     void PlaceTool();
+    ToolBase* FetchTool();
     void PlayEffect();
     engine::Vec3 Up() const;
     bool marked_ = false;  // wears the red material

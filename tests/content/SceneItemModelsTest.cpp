@@ -24,7 +24,6 @@
 #include "engine/resources/Resources.h"
 #include "game/data/ContentCheck.h"
 #include "game/data/DataManager.h"
-#include "engine/render/DriverAllocations.h"
 #include "tests/support/OffscreenGl.h"
 
 using namespace engine;
@@ -229,7 +228,6 @@ TEST_F(SceneItemModels, ItemsOfDifferentSlotsKeepOutOfEachOther) {
 
 // Each model drawn alone, seen from its front as the room shows it.
 TEST_F(SceneItemModels, EachReadsFromTheFront) {
-    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     constexpr int kSize = 480;
     rbtest::OffscreenGl gl(kSize, kSize);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
@@ -256,7 +254,6 @@ TEST_F(SceneItemModels, EachReadsFromTheFront) {
 
 // The whole room at each upgrade level, from the scene view behind the bench: the top level must look different from the first.
 TEST_F(SceneItemModels, RoomAtEachLevel) {
-    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     constexpr int kW = 720, kH = 1280;
     rbtest::OffscreenGl gl(kW, kH);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();

@@ -1,12 +1,16 @@
 #pragma once
 // A hidden window's GL ES 3 context, so tests can draw with the off-screen
 // renderer (SDL_VIDEODRIVER=offscreen, no display needed). `context` stays
-// null when the machine has no GL ES 3; tests skip then.
+// null when the machine has no GL ES 3; tests skip then. While it lives, what
+// the GL driver allocates for itself is left out of leak reports.
 #include <SDL.h>
+
+#include "engine/render/DriverAllocations.h"
 
 namespace rbtest {
 
 struct OffscreenGl {
+    engine::DriverAllocations driver;  // first in, last out: covers the whole context's life
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     OffscreenGl(int w, int h) {

@@ -5,12 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/render/DriverAllocations.h"
 #include "engine/render/RenderSystem.h"
 #include "tests/support/OffscreenGl.h"
 
@@ -29,7 +27,6 @@ public:
     void Enable(engine::World& world) {
         const char* dir = std::getenv("RB_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
-        driver_ = std::make_unique<engine::DriverAllocations>();  // the GL driver keeps what it allocates
         gl_.emplace(world.screenWidth, world.screenHeight);
         if (gl_->context && world.GetSystem<engine::RenderSystem>().EnableGpu()) {
             world_ = &world;
@@ -45,7 +42,6 @@ public:
     }
 
 private:
-    std::unique_ptr<engine::DriverAllocations> driver_;
     std::optional<OffscreenGl> gl_;
     engine::World* world_ = nullptr;
     std::string dir_;

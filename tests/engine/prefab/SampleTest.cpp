@@ -18,7 +18,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
-#include "engine/render/DriverAllocations.h"
 #include "tests/support/OffscreenGl.h"
 
 using namespace engine;
@@ -73,7 +72,6 @@ TEST_F(SampleTest, LoadsCleanlyAndTwoCopiesTurnTheirOwnBodies) {
 }
 
 TEST_F(SampleTest, RendersOffScreen) {
-    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     const int w = 360, h = 640;
     rbtest::OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();

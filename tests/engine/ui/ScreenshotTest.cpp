@@ -11,7 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiDemo.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/render/DriverAllocations.h"
 #include "tests/support/OffscreenGl.h"
 
 using namespace engine;
@@ -23,7 +22,6 @@ class UiScreenshotTest : public ::testing::TestWithParam<std::pair<int, int>> {}
 
 // Draws the demo screen after a 3D camera and writes it as a PNG for people to look at.
 TEST_P(UiScreenshotTest, DemoScreenDrawsOverTheCamera) {
-    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     auto [w, h] = GetParam();
     rbtest::OffscreenGl gl(w, h);
     if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();

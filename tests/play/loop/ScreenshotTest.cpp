@@ -15,7 +15,6 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
-#include "engine/render/DriverAllocations.h"
 #include "tests/support/OffscreenGl.h"
 
 namespace {
@@ -43,7 +42,6 @@ protected:
 };
 
 TEST_P(ScreenshotTest, EveryScreen) {
-    engine::DriverAllocations driverAllocations;  // the GL driver keeps what it allocates
     // Software GL takes minutes for these: only when asked for.
     if (!std::getenv("RB_SCREENSHOTS")) GTEST_SKIP() << "set RB_SCREENSHOTS=1 to write the screen pictures";
     auto [w, h] = GetParam();
