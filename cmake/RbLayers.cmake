@@ -1,0 +1,36 @@
+# Layers the compiler enforces. A layer library sees only the folders it names:
+# its include root is a folder of links to exactly those source folders, so an
+# include that reaches a folder it may not use fails with "No such file".
+# Nothing exports the source root; programs on top (app, tests, tools) use
+# rb_source_root, which sees everything.
+#
+#   rb_layer_library(rb_game_data DIR game/data USES engine game/base LINKS rb_engine rb_game_base)
+function(rb_layer_library target)
+  cmake_parse_arguments(L "" "DIR" "USES;LINKS;PRIVATE_LINKS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_DIR}/*.cpp)
+  list(APPEND srcs ${L_SOURCES})
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    set(scope PRIVATE)
+    set(link PUBLIC)
+  else()
+    add_library(${target} INTERFACE)
+    set(scope INTERFACE)
+    set(link INTERFACE)
+  endif()
+  set(root ${PROJECT_BINARY_DIR}/layers/${target})
+  file(REMOVE_RECURSE ${root})
+  foreach(d ${L_DIR} ${L_USES})
+    get_filename_component(parent ${root}/${d} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${d} ${root}/${d} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} ${scope} ${root})
+  if(L_LINKS)
+    target_link_libraries(${target} ${link} ${L_LINKS})
+  endif()
+  if(L_PRIVATE_LINKS)
+    target_link_libraries(${target} PRIVATE ${L_PRIVATE_LINKS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY RB_LAYER_LIBRARIES ${target})
+endfunction()
