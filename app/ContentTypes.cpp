@@ -7,7 +7,7 @@
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/tools/ToolComponents.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 
 namespace app {
 
@@ -19,7 +19,7 @@ void RegisterContentTypes() {
     game::RegisterPresentationComponents();
     game::RegisterToolComponents();
     game::RegisterMechanicsComponents();
-    game::RegisterUiComponents();
+    game::RegisterUIComponents();
 }
 
 }  // namespace app

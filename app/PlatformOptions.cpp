@@ -15,7 +15,7 @@
 #include "engine/core/Log.h"
 #include "engine/events/EventCenter.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/flow/GameController.h"
 #include "game/flow/StartScene.h"
 #include "game/platform/AdsController.h"

@@ -1,7 +1,7 @@
 #include "game/appliance/CommondController.h"
 
 #include "engine/events/EventCenter.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace game {
 

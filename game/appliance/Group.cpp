@@ -11,13 +11,12 @@
 #include "game/appliance/ApplianceBase.h"
 #include "game/appliance/OnOff.h"
 #include "game/appliance/Part.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
+#include "game/base/UtilityTool.h"
 #include "game/platform/FlurryManager.h"
 #include "game/presentation/MainCamera.h"
-#include "game/ui/CommonUI.h"
-#include "game/ui/UIManager.h"
+#include "game/appliance/BenchScreens.h"
 
 namespace game {
 
@@ -40,10 +39,6 @@ std::string JoinIds(const std::vector<int>& ids) {
     return s;
 }
 
-CommonUI* Overlay() {
-    UIManager* ui = UIManager::Instance();
-    return ui ? ui->commonUI.Get() : nullptr;
-}
 }  // namespace
 
 void Group::BonusRenderer::DeclareFields(engine::reflect::RecordBuilder<BonusRenderer>& b) {
@@ -154,7 +149,7 @@ void Group::Init() {
     InitStepList();
 
     if (ApplianceBase* base = applianceBase.Get()) {
-        if (!TestController::Current().isMicrowaveFlyOut) base->SetEnabled(false);
+        if (!DevSwitches::Current().isMicrowaveFlyOut) base->SetEnabled(false);
     }
 
     isChangeColor = LevelController::IsApplicationChangeColor() && !isBonus;
@@ -314,7 +309,7 @@ void Group::OnStart() {
         return;
     }
     StartStep(currListIndex);
-    if (CommonUI* overlay = Overlay()) overlay->ShowSceneMaskImage();
+    if (BenchScreens* screens = BenchScreens::Current()) screens->ShowSceneMask();
 }
 
 void Group::OnBreakOff() {
@@ -403,7 +398,7 @@ void Group::OnFinishGroup() {
     }
     tw::DOMove(transform(), successPosition, kSuccessMoveTime).SetEase(tw::Ease::InOutSine);
     tw::DORotate(transform(), successEul, kSuccessMoveTime).SetEase(tw::Ease::InOutSine);
-    if (CommonUI* overlay = Overlay()) overlay->HideSceneMaskImage();
+    if (BenchScreens* screens = BenchScreens::Current()) screens->HideSceneMask();
 }
 
 void Group::AfterSuccessMove() {
@@ -421,12 +416,12 @@ void Group::AfterSuccessMove() {
 
 void Group::AfterSuccess() {
     if (ApplianceBase* base = applianceBase.Get()) base->AfterDestroy();
-    UIManager* ui = UIManager::Instance();
+    BenchScreens* screens = BenchScreens::Current();
     if (LevelController::isBonusLevel) {
-        if (ui) ui->OpenUI(UIType::SuccessUI_AfterBonus);
+        if (screens) screens->OpenLevelPartSuccess(true);
         return;
     }
-    if (ui) ui->OpenUI(UIType::SuccessUI_LevelPart);
+    if (screens) screens->OpenLevelPartSuccess(false);
     int level = LevelController::GetCurrLevel();
     if (!LevelController::isSubmitRate && LevelController::GetCurrLevelPartIndex() == 0 &&
         (level == 2 || level == 4 || level == 6))
@@ -443,7 +438,7 @@ void Group::SetBonus() {
 }
 
 void Group::ApplyColors() {
-    if (TestController::Current().isChangeAudioMatTex && applianceBase && applianceBase->IsAudioKind()) {
+    if (DevSwitches::Current().isChangeAudioMatTex && applianceBase && applianceBase->IsAudioKind()) {
         isChangeColor = false;
     } else if (isChangeColor) {
         for (auto& r : changeColorRenderer)
@@ -473,12 +468,12 @@ Part* Group::GetPart(PartType type) const {
 }
 
 void Group::AddDragDisplaceItem(Part* item) {
-    if (!TestController::Current().isFreeSetDragItem || !item) return;
+    if (!DevSwitches::Current().isFreeSetDragItem || !item) return;
     currDragDisplaceItemList.emplace_back(item);
 }
 
 void Group::RemoveDragDisplaceItem(Part* item) {
-    if (!TestController::Current().isFreeSetDragItem) return;
+    if (!DevSwitches::Current().isFreeSetDragItem) return;
     auto& l = currDragDisplaceItemList;
     l.erase(std::remove_if(l.begin(), l.end(), [item](const Ref<Part>& r) { return r.Get() == item; }), l.end());
 }

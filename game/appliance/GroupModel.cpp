@@ -4,11 +4,10 @@
 #include "engine/core/World.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/Part.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ResourcesTool.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/SenseManager.h"
-#include "game/ui/GameUI.h"
-#include "game/ui/UIManager.h"
+#include "game/appliance/BenchScreens.h"
 
 namespace game {
 
@@ -33,7 +32,7 @@ void GroupModel::OnStart() {
 int GroupModel::PartIconType(PartType type) const {
     Group* g = group_.Get();
     Part* p = g ? g->GetPart(type) : nullptr;
-    return static_cast<int>(p ? p->currPartIconType : GameUI::PartIconType::none);
+    return static_cast<int>(p ? p->currPartIconType : PartIconType::none);
 }
 
 bool GroupModel::IsChangeColorState() const {
@@ -56,8 +55,7 @@ void GroupModel::InstallLevelHooks() {
     LevelController::Hooks& hooks = LevelController::GetHooks();
     hooks.loadAppliance = [](const std::string& path) { return Load(path); };
     hooks.finishGroupFeedback = [] {
-        if (UIManager* ui = UIManager::Instance())
-            if (GameUI* hud = ui->gameUI.Get()) hud->FinishGroup();
+        if (LevelHud* hud = BenchScreens::CurrentHud()) hud->FinishGroup();
         if (EffectController* effects = EffectController::Instance()) effects->Success();
         if (SenseManager* sense = SenseManager::Instance()) sense->Vibrate();
     };

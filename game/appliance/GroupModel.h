@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 
 namespace engine {
 class GameObject;

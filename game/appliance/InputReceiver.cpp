@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace game {
 

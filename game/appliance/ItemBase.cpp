@@ -4,7 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/schedule/Scheduler.h"
 #include "engine/tween/Tweens.h"
-#include "game/appliance/CommondCenter.h"
+#include "game/base/CommondCenter.h"
 
 namespace game {
 

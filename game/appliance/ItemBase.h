@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
-#include "game/appliance/Commond.h"
+#include "game/base/Commond.h"
 
 namespace engine {
 class Transform;

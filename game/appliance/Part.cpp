@@ -9,10 +9,10 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/OnOff.h"
 #include "game/appliance/PartNode.h"
-#include "game/data/ConstantVar.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
-#include "game/ui/UIManager.h"
+#include "game/appliance/BenchScreens.h"
 
 namespace game {
 
@@ -23,10 +23,7 @@ namespace tw = engine::tween;
 namespace {
 constexpr float kPoseMoveTime = 1.0f;
 
-GameUI* Hud() {
-    UIManager* ui = UIManager::Instance();
-    return ui ? ui->gameUI.Get() : nullptr;
-}
+LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 }  // namespace
 
 Part::Part(const Part& o)
@@ -98,7 +95,7 @@ void Part::MoveGroupToPose(bool thenStart) {
 }
 
 void Part::OnStart() {
-    if (GameUI* hud = Hud()) hud->OnStart(currPartIconType);
+    if (LevelHud* hud = Hud()) hud->OnStart(currPartIconType);
     Group* group = OwnerGroup();
     bool groupAway = group && !isChangeGroupTrans && !MainCamera::IsAtPose(group->transform(), GroupPos, GroupEul);
     MainCamera* cam = MainCamera::Instance();
@@ -180,7 +177,7 @@ void Part::OnFinished() {
     if (Group* g = OwnerGroup()) {
         if (mNode) g->OnFinish(mNode->partNodeID);
     }
-    if (GameUI* hud = Hud()) hud->OnFinish(currPartIconType);
+    if (LevelHud* hud = Hud()) hud->OnFinish(currPartIconType);
 }
 
 void Part::OnOffFinished(OnOff* onOff) {
@@ -215,7 +212,7 @@ Vec3 Part::ShowUIItem(engine::GameObject* item, float scale) {
     item->SetActive(false);
     Vec3 screen(0);
     Ref<engine::GameObject> ref(item);
-    if (GameUI* hud = Hud()) {
+    if (LevelHud* hud = Hud()) {
         screen = hud->GetItemScreenPosition([ref] {
             if (engine::GameObject* go = ref.Get()) go->SetActive(true);
         });
@@ -248,7 +245,7 @@ void Part::HideLevelPartItem(engine::GameObject* item) {
     tw::DOScale(item->transform(), Vec3(0), 0.15f).OnComplete([ref] {
         if (engine::GameObject* go = ref.Get()) go->SetActive(false);
     });
-    if (GameUI* hud = Hud()) hud->DoTrashAnima();
+    if (LevelHud* hud = Hud()) hud->DoTrashAnima();
 }
 
 void Part::DoDragBackTween(engine::GameObject* item) {

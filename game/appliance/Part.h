@@ -6,7 +6,7 @@
 #include "engine/core/Object.h"
 #include "game/appliance/ItemBase.h"
 #include "game/data/PartType.h"
-#include "game/ui/GameUI.h"
+#include "game/base/PartIconType.h"
 
 namespace engine {
 class Collider;
@@ -39,7 +39,7 @@ public:
     engine::Ref<Group> mGroup;
     bool isChangeGroupTrans = false;
     bool isChangeCameraTrans = false;
-    GameUI::PartIconType currPartIconType = GameUI::PartIconType::none;
+    PartIconType currPartIconType = PartIconType::none;
     bool isGuide = false;
     bool isStartSuccessBeforeOnOff = false;
 

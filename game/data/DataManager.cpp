@@ -7,7 +7,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataReader.h"
-#include "game/platform/Platform.h"
 
 namespace game {
 namespace {
@@ -151,7 +150,7 @@ const std::vector<int>* DataManager::GetApplianceLevelPartIDList(int applianceID
 std::string DataManager::LevelTableName() {
     Catalogue& c = C();
     if (c.levelTable.empty()) {
-        bool typeA = VariantQuery() ? VariantQuery()() : Platform::IsTypeA();
+        bool typeA = VariantQuery() && VariantQuery()();
         c.levelTable = typeA ? "Level" : "Level B";
     }
     return c.levelTable;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "game/data/DataReader.h"
-#include "game/data/GameLog.h"
+#include "game/base/UtilityTool.h"
 
 namespace game {
 using engine::reflect::RecordBuilder;
@@ -108,7 +108,7 @@ int LevelData::GetLevelPartCount() { return static_cast<int>(GetLevelPartArr().s
 int LevelData::GetLevelPart(int part) {
     const auto& arr = GetLevelPartArr();
     if (part < 0 || static_cast<size_t>(part) >= arr.size()) {
-        GameLog(std::to_string(level) + " not have " + std::to_string(part));
+        UtilityTool::Log(std::to_string(level) + " not have " + std::to_string(part));
         return 0;
     }
     return arr[static_cast<size_t>(part)];

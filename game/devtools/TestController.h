@@ -1,78 +1,18 @@
 #pragma once
-// Developer switches used while tuning levels, art and the economy. With the
-// defaults every switch leaves the player-facing game unchanged, except
-// isBubbles, which is on. Each switch's effect is built by the code that reads it.
-#include <string>
-#include <vector>
-
-#include "engine/core/Component.h"
-#include "engine/core/GameObject.h"
-#include "engine/core/Math.h"
-#include "engine/reflect/Reflect.h"
-#include "game/flow/MSingleton.h"
+// The scene's developer switches: a component whose authored fields are the
+// switches, published to the game while it is the registered instance.
+#include "game/base/DevSwitches.h"
+#include "game/base/MSingleton.h"
 
 namespace game {
 
-class TestController : public MSingleton<TestController> {
+class TestController : public MSingleton<TestController>, public DevSwitches {
 public:
-    struct CameraData {
-        engine::Vec3 upgradeCameraPos{0, 0, 0};
-        engine::Vec3 upgradeCameraEul{0, 0, 0};
-        float upgradeCameraFieldOfView = 0;
-        static void DeclareFields(engine::reflect::RecordBuilder<CameraData>& f);
-    };
+    static void DeclareFields(engine::reflect::RecordBuilder<TestController>& f) { f.Base<DevSwitches>(); }
 
-    bool isUnlockAllSkin = false;
-    bool endlessMoney = false;
-    int moneyCount = 10000;
-    bool freeSetMoney = false;
-    bool freeEnterBonus = false;
-    bool freeOpenLuckyBox = false;
-    bool freeAddKey = false;
-    bool freeMoneyX3 = false;
-    bool freeCollectLevelMoney = false;
-    bool endlessKey = false;
-    bool enableVirateTest = false;
-    bool freeSetLevel = false;
-    bool freeSetLevelEntity = false;
-    bool freeSelectSceneItem = false;
-    bool isGreenBg = false;
-    engine::Color greenColor{0, 1, 0, 1};
-    std::vector<engine::Ref<engine::GameObject>> sceneItem;  // scene objects hidden by isGreenBg
-    bool isNoGuide = false;
-    bool isHideGameUI = false;
-    bool isHideBanner = false;
-    bool isNoKey = false;
-    bool isSuccessUI_LevelPartNoAdBtn = false;
-    bool freeSetPaintColor = false;
-    bool isBubbles = true;
-    bool isPaintSpecial = false;
-    std::string paintMask;  // texture resource path
-    bool isUpgradePackage = false;
-    CameraData upgradeCameraData;
-    bool isUpgradeTestType1 = true;
-    int currTestUpgradeLevel = 1;
-    bool isFreePassPart = false;
-    bool isFreeSetDragItem = false;
-    bool isPaintBlack = false;
-    std::string blackTexture;  // texture resource path
-    bool isMicrowavePartReverse = false;
-    bool isMicrowavePartInGoodPos = false;
-    bool isMicrowaveCapHasScrew = false;
-    bool isMicrowaveFlyOut = false;
-    bool isPaintBrush = false;
-    std::vector<engine::Color> tempPaintColor;
-    bool isHideSceneItem = false;
-    bool isPaintDragRotate = false;
-    bool isChangeAudioMatTex = false;
-    std::string audioMat;              // material resource path
-    std::string audioChangeToMainTex;  // texture resource path
-
-    // The registered instance, or the defaults when the scene has none
-    // (headless tools and tests read switches without a scene).
-    static const TestController& Current();
-
-    static void DeclareFields(engine::reflect::RecordBuilder<TestController>& f);
+protected:
+    void Awake() override;
+    void OnDestroy() override;
 };
 
 }  // namespace game

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/render/Light.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 namespace game {
 

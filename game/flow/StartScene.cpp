@@ -6,22 +6,23 @@
 #include "engine/render/Light.h"
 #include "game/appliance/ApplianceComponents.h"
 #include "game/appliance/GroupModel.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
-#include "game/tools/LevelServices.h"
+#include "game/flow/LevelServices.h"
 #include "game/tools/ToolComponents.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/progress/LevelController.h"
+#include "game/base/ResourcesTool.h"
 #include "game/platform/AdsController.h"
 #include "engine/core/Log.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/ScreenScene.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/ScreenServices.h"
+#include "game/ui/UIComponents.h"
 
 namespace game {
 
@@ -37,7 +38,7 @@ void StartScene::Build(engine::World& world) {
     RegisterPresentationComponents();
     RegisterToolComponents();
     RegisterMechanicsComponents();
-    RegisterUiComponents();
+    RegisterUIComponents();
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);
@@ -59,6 +60,7 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::BuildCameras(world);
     ScreenScene::Build(world);
     ScreenScene::WireServices(world);
+    ScreenServices::Get().playGame = [] { GameController::PlayGame(); };
     // The effects, with the workshop's own confetti for a repaired appliance, are content.
     if (!engine::Prefab::Instantiate("Scene/Effects")) engine::Log::Error("start scene: no effects (Scene/Effects)");
     LevelServices::Build(world);

@@ -11,7 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/SurfaceTools.h"

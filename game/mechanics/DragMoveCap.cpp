@@ -6,10 +6,10 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
 #include "game/appliance/PartNode.h"
-#include "game/data/ConstantVar.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
+#include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 
@@ -51,7 +51,7 @@ void DragMoveCap::Init() {
     if (!mCollider) mCollider = Cap()->GetComponent<engine::Collider>();
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
     space_.Bind(OwnerGroup());
-    const TestController& tc = TestController::Current();
+    const DevSwitches& tc = DevSwitches::Current();
     int lp = LevelController::currLevelPartID;
     if (tc.isMicrowavePartReverse && !tc.isMicrowaveCapHasScrew && mNode && mNode->partNodeID == 1011 && lp >= 4000 &&
         lp <= 4999) {

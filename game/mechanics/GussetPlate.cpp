@@ -10,14 +10,13 @@
 
 #include "game/appliance/Group.h"
 #include "game/appliance/PartNode.h"
-#include "game/data/ConstantVar.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/ToolBase.h"
 #include "game/tools/ToolController.h"
-#include "game/ui/GameUI.h"
-#include "game/ui/UIManager.h"
+#include "game/appliance/BenchScreens.h"
 
 namespace game {
 
@@ -26,10 +25,7 @@ namespace tw = engine::tween;
 
 namespace {
 SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
-GameUI* Hud() {
-    UIManager* ui = UIManager::InstanceOrNull();
-    return ui ? ui->gameUI.Get() : nullptr;
-}
+LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 // The normalised linear blend of two rotations.
 engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
@@ -144,7 +140,7 @@ void GussetPlate::OnDrag(const Vec3& pos) {
     if (glm::dot(d, d) > kSnapDistance * kSnapDistance) return;
     fitted_ = true;
     isPointDown = false;
-    if (GameUI* hud = Hud()) hud->ReduceMaxIndex();
+    if (LevelHud* hud = Hud()) hud->ReduceMaxIndex();
     transform()->SetPositionAndRotation(home, space_.RotationToWorld(oriRotation));
     transform()->SetLocalScale(oriScale_);
     UtilityTool::SetLayer(gameObject(), oriLayer, true);

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/reflect/Reflect.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 #include "game/platform/FlurryManager.h"
 
 namespace game {

@@ -9,7 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
+#include "game/data/DataManager.h"
 #include "game/platform/AdsController.h"
 
 namespace game {
@@ -95,6 +96,8 @@ void Platform::Awake() {
     if (hookWorld_) hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
     Init();
     InitDailyBonus();
+    // The catalogue picks its level table by the native layer's A/B variant.
+    DataManager::SetVariantQuery([] { return Platform::IsTypeA(); });
 }
 
 void Platform::OnDestroy() {

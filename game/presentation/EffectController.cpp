@@ -3,8 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "game/data/ConstantVar.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/ResourcesTool.h"
 
 namespace game {
 

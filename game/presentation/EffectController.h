@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/reflect/Reflect.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -8,9 +8,9 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
-#include "game/appliance/CommondCenter.h"
-#include "game/data/ConstantVar.h"
-#include "game/devtools/TestController.h"
+#include "game/base/CommondCenter.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/DevSwitches.h"
 
 namespace game {
 
@@ -165,14 +165,14 @@ void MainCamera::ChangeToSceneView(Callback onFinish) {
         if (onFinish) onFinish();
     });
     tw::DORotateQuaternion(t, math::Euler(SceneViewEul()), kViewSwitchTime).SetEase(tw::Ease::InOutSine);
-    if (TestController::Current().isUpgradePackage) TweenFieldOfView(TestController::Current().upgradeCameraData.upgradeCameraFieldOfView, kViewSwitchTime);
+    if (DevSwitches::Current().isUpgradePackage) TweenFieldOfView(DevSwitches::Current().upgradeCameraData.upgradeCameraFieldOfView, kViewSwitchTime);
 }
 
 void MainCamera::ChangeToSceneViewImmediately() {
     engine::Transform* t = CameraTransform();
     t->SetPositionAndRotation(sceneCameraPos, math::Euler(SceneViewEul()));
-    if (TestController::Current().isUpgradePackage)
-        if (engine::Camera* c = mCamera.Get()) c->fieldOfView = TestController::Current().upgradeCameraData.upgradeCameraFieldOfView;
+    if (DevSwitches::Current().isUpgradePackage)
+        if (engine::Camera* c = mCamera.Get()) c->fieldOfView = DevSwitches::Current().upgradeCameraData.upgradeCameraFieldOfView;
     OpenSceneView();
 }
 
@@ -186,18 +186,18 @@ void MainCamera::ChangeToGameView(Callback onFinish) {
     auto move = tw::DOMove(t, successCameraPos, kViewSwitchTime).SetEase(tw::Ease::InOutSine);
     if (onFinish) move.OnComplete(std::move(onFinish));
     tw::DORotateQuaternion(t, math::Euler(successCameraEul), kViewSwitchTime).SetEase(tw::Ease::InOutSine);
-    if (TestController::Current().isUpgradePackage) TweenFieldOfView(defaultFieldOfView, kViewSwitchTime);
+    if (DevSwitches::Current().isUpgradePackage) TweenFieldOfView(defaultFieldOfView, kViewSwitchTime);
 }
 
 void MainCamera::OpenSceneView() {
     currState = State::scene;
-    if (!TestController::Current().isUpgradePackage) Subscribe();
+    if (!DevSwitches::Current().isUpgradePackage) Subscribe();
     targetEul = CameraTransform()->EulerAngles();
 }
 
 void MainCamera::CloseSceneView() {
     currState = State::game;
-    if (!TestController::Current().isUpgradePackage) Unsubscribe();
+    if (!DevSwitches::Current().isUpgradePackage) Unsubscribe();
 }
 
 void MainCamera::Subscribe() {

@@ -6,8 +6,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
-#include "game/appliance/Commond.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/Commond.h"
+#include "game/base/MSingleton.h"
 
 namespace engine {
 class Camera;

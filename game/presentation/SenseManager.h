@@ -9,7 +9,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/reflect/Reflect.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 namespace engine {
 class GameObject;

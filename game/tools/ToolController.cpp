@@ -10,10 +10,10 @@
 #include "engine/render/Texture.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/tween/Tweens.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/data/DataManager.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/DevSwitches.h"
+#include "game/base/ResourcesTool.h"
 #include "game/platform/FlurryManager.h"
 #include "game/tools/ToolAnimator.h"
 #include "game/tools/ToolBase.h"
@@ -114,7 +114,7 @@ void ToolController::InitSkins() {
 }
 
 void ToolController::InitSkinStates() {
-    const bool unlockAll = TestController::Current().isUnlockAllSkin;
+    const bool unlockAll = DevSwitches::Current().isUnlockAllSkin;
     for (int toolID : DataManager::GetToolIDList()) {
         auto it = toolSkinIDDic.find(toolID);
         if (it == toolSkinIDDic.end() || it->second.empty()) continue;
@@ -147,7 +147,7 @@ void ToolController::InitSkinStates() {
 }
 
 void ToolController::InitPaintColors() {
-    const bool unlockAll = TestController::Current().isUnlockAllSkin;
+    const bool unlockAll = DevSwitches::Current().isUnlockAllSkin;
     paintColorDataList.clear();
     for (int i = 0; i < paintColorCount; ++i) {
         const std::string key = SavedKeys::PaintColor(i);

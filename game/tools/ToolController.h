@@ -14,7 +14,7 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/render/ResourceFields.h"
 #include "engine/tween/Tween.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 namespace engine {
 class GameObject;

@@ -7,7 +7,7 @@
 #include "engine/render/Material.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
-#include "game/devtools/TestController.h"
+#include "game/base/DevSwitches.h"
 #include "game/platform/AdsController.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/ScreenServices.h"
@@ -39,7 +39,7 @@ void CommonUI::Start() {
 }
 
 void CommonUI::InitBanner() {
-    const TestController& dev = TestController::Current();
+    const DevSwitches& dev = DevSwitches::Current();
     engine::ui::RectTransform* strip = fitBanner ? fitBanner->bannerBg.Get() : nullptr;
     engine::ui::Image* stripImage = strip ? strip->gameObject()->GetComponent<engine::ui::Image>() : nullptr;
     if (stripImage && dev.isHideBanner) stripImage->SetAlpha(0.01f);

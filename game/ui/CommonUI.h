@@ -18,7 +18,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 #include "game/platform/BannerTrigger.h"
 #include "game/ui/ScreenFit.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/UIManager.h"
 

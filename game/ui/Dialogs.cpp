@@ -3,7 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiSystem.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/Platform.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UIManager.h"

@@ -12,8 +12,8 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/GroupModel.h"
 #include "game/appliance/Part.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/LevelController.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/ButtonListener.h"
 #include "game/ui/ScreenFit.h"
@@ -54,7 +54,7 @@ Vec2 SpriteSize(const std::string& path) {
 
 // Screen point of a point of the interface: the canvas places its root so
 // that its world space is screen pixels.
-Vec3 UiScreenPoint(const Vec3& world) { return {world.x, world.y, 0}; }
+Vec3 UIScreenPoint(const Vec3& world) { return {world.x, world.y, 0}; }
 
 std::string KindName(GameUI::PartIconType t) {
     return engine::reflect::TypeOf<GameUI::PartIconType>().EnumName(static_cast<int>(t));
@@ -67,7 +67,7 @@ void GameUI::OnActive() {
     gameObject()->SetActive(true);
     if (!isInit) FirstActivation();
     // Read on each entrance so a window resized between level parts still aims right.
-    if (engine::GameObject* t = trash.Get()) trashScreenPos = UiScreenPoint(t->transform()->Position());
+    if (engine::GameObject* t = trash.Get()) trashScreenPos = UIScreenPoint(t->transform()->Position());
     WireButtons(true);
     currMaxIndex = 0;
     showBottomItemCallBack.clear();
@@ -94,7 +94,7 @@ void GameUI::OnActive() {
         });
     else
         stopOperation = false;
-    const TestController& dev = TestController::Current();
+    const DevSwitches& dev = DevSwitches::Current();
     if (engine::GameObject* top = topUI.Get()) top->SetActive(!dev.isHideGameUI);
     if (engine::GameObject* b = testShowColorBtn.Get()) b->SetActive(false);
     if (engine::GameObject* b = testPassPartBtn.Get()) b->SetActive(dev.isFreePassPart);
@@ -342,7 +342,7 @@ Vec3 GameUI::GetItemScreenPosition(std::function<void()> callBack) {
     if (index >= slots)
         engine::Log::Warning("GameUI: {} parts on a shelf of {} slots; the extra part shares the last slot", index + 1,
                              slots);
-    return UiScreenPoint(choosePartGridOriPosArr[static_cast<size_t>(std::min(index, slots - 1))]);
+    return UIScreenPoint(choosePartGridOriPosArr[static_cast<size_t>(std::min(index, slots - 1))]);
 }
 
 void GameUI::ReduceMaxIndex() {

@@ -13,6 +13,8 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "game/appliance/BenchScreens.h"
+#include "game/base/PartIconType.h"
 #include "game/ui/BaseUI.h"
 
 namespace engine {
@@ -21,31 +23,9 @@ class Transform;
 
 namespace game {
 
-class GameUI : public engine::ComponentOf<GameUI, BaseUI> {
+class GameUI : public engine::ComponentOf<GameUI, BaseUI>, public LevelHud {
 public:
-    enum class PartIconType {
-        none = 0,
-        microwaveHandle = 1,
-        repairShape = 2,
-        washMachineCap = 3,
-        removeRust = 4,
-        windWindow = 5,
-        resistor = 6,
-        washMachingRoller = 7,
-        buttonClamp = 8,
-        controller = 9,
-        soundOutside = 10,
-        connect = 11,
-        polishing = 12,
-        painter = 13,
-        screenFilm = 14,
-        brush = 15,
-        usb = 16,
-        microwaveController = 17,
-        rotateButton = 18,
-        compressor = 19,
-        soundInside = 20,
-    };
+    using PartIconType = game::PartIconType;
     enum class BottomItemState { choosePart = 0, chooseColor = 1, chooseSticker = 2 };
     // What an icon slot shows.
     enum class IconState { waiting, active, finished };
@@ -108,20 +88,20 @@ public:
     void OnInactive() override;
 
     void InitPartIcon();
-    void OnStart(PartIconType type);
-    void OnFinish(PartIconType type);
+    void OnStart(PartIconType type) override;
+    void OnFinish(PartIconType type) override;
     void ShowBottomItem(BottomItemState state, std::function<void()> callBack);
     void HideBottomItem();
     // The next free shelf slot's screen point; callBack runs once the shelf is up.
-    engine::Vec3 GetItemScreenPosition(std::function<void()> callBack);
+    engine::Vec3 GetItemScreenPosition(std::function<void()> callBack) override;
     // A part taken back from the shelf frees its slot.
-    void ReduceMaxIndex();
+    void ReduceMaxIndex() override;
     // Whether trans is within distance (720-wide reference units) of the trash bin on screen.
     bool CheckTrash(const engine::Transform* trans, float distance) const;
     const engine::Vec3& GetTrashScreenPos() const { return trashScreenPos; }
-    void DoTrashAnima();
+    void DoTrashAnima() override;
     // The appliance is repaired: the HUD settles.
-    void FinishGroup();
+    void FinishGroup() override;
     void ClickTestPassPartBtn();
 
     // The kind's slot state, or none when the kind is not in this level part.
@@ -146,25 +126,6 @@ private:
 
 }  // namespace game
 
-RB_ENUM_NAMES(game::GameUI::PartIconType, {"none", game::GameUI::PartIconType::none},
-              {"microwaveHandle", game::GameUI::PartIconType::microwaveHandle},
-              {"repairShape", game::GameUI::PartIconType::repairShape},
-              {"washMachineCap", game::GameUI::PartIconType::washMachineCap},
-              {"removeRust", game::GameUI::PartIconType::removeRust},
-              {"windWindow", game::GameUI::PartIconType::windWindow},
-              {"resistor", game::GameUI::PartIconType::resistor},
-              {"washMachingRoller", game::GameUI::PartIconType::washMachingRoller},
-              {"buttonClamp", game::GameUI::PartIconType::buttonClamp},
-              {"controller", game::GameUI::PartIconType::controller},
-              {"soundOutside", game::GameUI::PartIconType::soundOutside},
-              {"connect", game::GameUI::PartIconType::connect}, {"polishing", game::GameUI::PartIconType::polishing},
-              {"painter", game::GameUI::PartIconType::painter},
-              {"screenFilm", game::GameUI::PartIconType::screenFilm}, {"brush", game::GameUI::PartIconType::brush},
-              {"usb", game::GameUI::PartIconType::usb},
-              {"microwaveController", game::GameUI::PartIconType::microwaveController},
-              {"rotateButton", game::GameUI::PartIconType::rotateButton},
-              {"compressor", game::GameUI::PartIconType::compressor},
-              {"soundInside", game::GameUI::PartIconType::soundInside})
 RB_ENUM_NAMES(game::GameUI::BottomItemState, {"choosePart", game::GameUI::BottomItemState::choosePart},
               {"chooseColor", game::GameUI::BottomItemState::chooseColor},
               {"chooseSticker", game::GameUI::BottomItemState::chooseSticker})

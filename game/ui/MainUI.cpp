@@ -5,9 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/UiSystem.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/GameController.h"
-#include "game/flow/LevelController.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/FlurryManager.h"
 #include "game/platform/Platform.h"
 #include "game/ui/CommonUI.h"
@@ -217,7 +216,7 @@ void MainUI::ClickStartBtn(int) {
         else
             play();
     }
-    GameController::PlayGame();
+    if (auto& play = ScreenServices::Get().playGame) play();
     if (CommonUI* c = Overlay()) c->HideMoney();
     FlurryManager::RecordFlurry(FlurryManager::Level::Level_Start, LevelController::GetCurrLevel(),
                                 LevelController::GetCurrLevelPartIndex());
@@ -253,7 +252,7 @@ void MainUI::ClickStoreBtn(int) {
 
 void MainUI::ClickUpgradeBtn(int) {
     if (stopOperation) return;
-    TestController* dev = TestController::InstanceOrNull();
+    const DevSwitches* dev = &DevSwitches::Current();
     if (dev && (dev->isGreenBg || dev->isHideSceneItem)) return;
     UIManager* m = UIManager::InstanceOrNull();
     if (!m || !m->IsRegistered(UIType::UpgradeUI)) {

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace game {
 

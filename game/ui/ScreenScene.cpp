@@ -10,8 +10,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
-#include "game/data/ConstantVar.h"
-#include "game/flow/LevelController.h"
+#include "game/base/ConstantVar.h"
+#include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/presentation/SenseManager.h"
@@ -23,7 +23,7 @@
 #include "game/ui/ScreenServices.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 
 namespace game {
 
@@ -88,7 +88,7 @@ private:
 }  // namespace
 
 void ScreenScene::BuildCameras(engine::World& world) {
-    RegisterUiComponents();
+    RegisterUIComponents();
     RegisterPresentationComponents();
     engine::RegisterEngineComponents();
     if (!Place(world, "Scene/MainCamera")) engine::Log::Error("start scene: no main camera");
@@ -96,7 +96,7 @@ void ScreenScene::BuildCameras(engine::World& world) {
 }
 
 GameObject* ScreenScene::Build(engine::World& world) {
-    RegisterUiComponents();
+    RegisterUIComponents();
     engine::RegisterEngineComponents();
     GameObject* canvas = world.CreateObject("Canvas");
     canvas->SetLayer(ConstantVar::Layer::UI);

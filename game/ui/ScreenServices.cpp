@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace game {
 namespace {

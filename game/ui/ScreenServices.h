@@ -32,6 +32,9 @@ struct ScreenServices {
     // The upgrade buttons' states (money 0, noneMoney 1, maxLevel 2, ad 3).
     std::function<std::vector<int>()> upgradeStates;
 
+    // The home screen starts play (start-up stops treating the run as a first open).
+    std::function<void()> playGame;
+
     // The application is asked to end (quit dialog).
     std::function<void()> quitApplication;
 

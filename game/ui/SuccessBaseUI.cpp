@@ -1,7 +1,7 @@
 #include "game/ui/SuccessBaseUI.h"
 
-#include "game/devtools/TestController.h"
-#include "game/flow/LevelController.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/CurrencyController.h"
@@ -76,7 +76,7 @@ void SuccessBaseUI::FinishSuccessUI() {
         m->OpenUI(UIType::MainUI);
     }
     LevelController::LoadAppliance(false);
-    TestController* dev = TestController::InstanceOrNull();
+    const DevSwitches* dev = &DevSwitches::Current();
     if (dev && dev->endlessKey) CurrencyController::EarnKey(3);
 }
 

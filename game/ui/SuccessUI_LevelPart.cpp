@@ -6,9 +6,9 @@
 #include "engine/events/EventCenter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/tween/Tweens.h"
-#include "game/data/ConstantVar.h"
-#include "game/devtools/TestController.h"
-#include "game/flow/LevelController.h"
+#include "game/base/ConstantVar.h"
+#include "game/base/DevSwitches.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/Platform.h"
 #include "game/ui/CommonUI.h"
@@ -79,7 +79,7 @@ void SuccessUI_LevelPart::OnActive() {
     engine::EventCenter::AddListener<RewardVideoAdType>(ConstantVar::Messenger::OnFinishVideoAd, this,
                                                         [this](RewardVideoAdType t) { FinishVideoAd(t); });
     if (isVideoAdReady) AdsController::RecordVideoADAppearFlurry(RewardVideoAdType::MoneyX3);
-    TestController* dev = TestController::InstanceOrNull();
+    const DevSwitches* dev = &DevSwitches::Current();
     if (ButtonListener* x3 = moneyX3.Get()) {
         bool on = dev && dev->freeMoneyX3;
         x3->gameObject()->SetActive(on);
@@ -137,7 +137,7 @@ void SuccessUI_LevelPart::ShowAllItem() {
     stopOperation = true;
     if (CommonUI* c = Overlay()) c->ShowMoney();
     Pop(tittleItem.Get(), 0.0f);
-    TestController* dev = TestController::InstanceOrNull();
+    const DevSwitches* dev = &DevSwitches::Current();
     const bool noAdBtn = dev && dev->isSuccessUI_LevelPartNoAdBtn;
     const float afterFill = applianceImageFillTweenTime + showItemTweenTime;
     Pop(isCollectAppliance ? applianceItem.Get() : moneyIconItem.Get(), 0.0f);

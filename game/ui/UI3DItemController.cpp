@@ -10,10 +10,10 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/appliance/Group.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/data/DataManager.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/progress/LevelController.h"
+#include "game/base/ResourcesTool.h"
 #include "game/ui/RotateItem.h"
 
 namespace game {

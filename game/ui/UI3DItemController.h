@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Texture.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 namespace game {
 

@@ -1,14 +1,35 @@
 #include "game/ui/UIManager.h"
 
 #include "engine/core/Log.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/UtilityTool.h"
+#include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 
 namespace game {
 
 void UIManager::Awake() {
     MSingleton<UIManager>::Awake();
+    if (IsRegisteredInstance()) BenchScreens::Register(this);
     PreloadUI();
+}
+
+void UIManager::OnDestroy() {
+    if (IsRegisteredInstance() && BenchScreens::Current() == this) BenchScreens::Register(nullptr);
+    MSingleton<UIManager>::OnDestroy();
+}
+
+LevelHud* UIManager::Hud() { return gameUI.Get(); }
+
+void UIManager::ShowSceneMask() {
+    if (CommonUI* overlay = commonUI.Get()) overlay->ShowSceneMaskImage();
+}
+
+void UIManager::HideSceneMask() {
+    if (CommonUI* overlay = commonUI.Get()) overlay->HideSceneMaskImage();
+}
+
+void UIManager::OpenLevelPartSuccess(bool bonusLevel) {
+    OpenUI(bonusLevel ? UIType::SuccessUI_AfterBonus : UIType::SuccessUI_LevelPart);
 }
 
 void UIManager::PreloadUI() {

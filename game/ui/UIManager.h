@@ -10,7 +10,8 @@
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "game/flow/MSingleton.h"
+#include "game/appliance/BenchScreens.h"
+#include "game/base/MSingleton.h"
 #include "game/ui/BaseUI.h"
 #include "game/ui/UIType.h"
 
@@ -19,7 +20,7 @@ namespace game {
 class CommonUI;
 class GameUI;
 
-class UIManager : public MSingleton<UIManager> {
+class UIManager : public MSingleton<UIManager>, public BenchScreens {
 public:
     std::array<engine::Ref<engine::GameObject>, kUITypeCount> uiArr;
     std::map<UIType, engine::Ref<BaseUI>> uiDic;
@@ -46,8 +47,15 @@ public:
 
     const char* TypeName() const override { return "UIManager"; }
 
+    // What the bench asks of the screens.
+    LevelHud* Hud() override;
+    void ShowSceneMask() override;
+    void HideSceneMask() override;
+    void OpenLevelPartSuccess(bool bonusLevel) override;
+
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     std::vector<UIType> opened_;

@@ -17,7 +17,7 @@
 #include "engine/store/SettingsStore.h"
 #include "game/data/DataManager.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/NativeActivity.h"
 #include "game/platform/Platform.h"

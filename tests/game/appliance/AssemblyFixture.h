@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "tests/fixtures/appliance/Workbench.h"
 #include "tests/support/PlayTest.h"
 

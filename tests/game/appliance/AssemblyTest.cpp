@@ -1,6 +1,6 @@
 #include "tests/game/appliance/AssemblyFixture.h"
 
-#include "game/appliance/CommondCenter.h"
+#include "game/base/CommondCenter.h"
 
 using namespace rbtest;
 using game::PartType;

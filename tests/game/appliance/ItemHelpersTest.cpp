@@ -1,5 +1,5 @@
 #include "engine/core/Log.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "tests/game/appliance/AssemblyFixture.h"
 
 using namespace rbtest;

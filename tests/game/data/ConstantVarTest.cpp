@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/World.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace {
 using game::SavedKeys;

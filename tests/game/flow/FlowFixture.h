@@ -13,7 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/DataManager.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteFile.h"
 

@@ -3,7 +3,7 @@
 #include "FlowFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/devtools/TestController.h"
 
 namespace {

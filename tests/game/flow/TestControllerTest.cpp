@@ -9,7 +9,7 @@ namespace {
 using game::TestController;
 
 TEST(TestController, DefaultsLeaveThePlayerGameUnchanged) {
-    const TestController& d = TestController::Current();
+    const game::DevSwitches& d = game::DevSwitches::Current();
     EXPECT_TRUE(d.isBubbles);
     EXPECT_TRUE(d.isUpgradeTestType1);
     EXPECT_EQ(d.moneyCount, 10000);
@@ -17,7 +17,7 @@ TEST(TestController, DefaultsLeaveThePlayerGameUnchanged) {
     EXPECT_EQ(d.greenColor, engine::Color(0, 1, 0, 1));
     // Every other declared flag starts off.
     int on = 0;
-    for (auto& f : engine::reflect::RecordOf<TestController>().AllFields())
+    for (auto& f : engine::reflect::RecordOf<game::DevSwitches>().AllFields())
         if (f.type->kind == engine::reflect::Kind::Bool && f.type->getInt(f.addressConst(&d))) ++on;
     EXPECT_EQ(on, 2) << "isBubbles and isUpgradeTestType1";
 }
@@ -33,10 +33,10 @@ TEST(TestController, FirstInstanceRegistersAndAbsenceWarns) {
     auto* second = world.CreateObject("B")->AddComponent<TestController>();
     EXPECT_EQ(TestController::Instance(), first);
     first->isNoKey = true;
-    EXPECT_TRUE(TestController::Current().isNoKey);
+    EXPECT_TRUE(game::DevSwitches::Current().isNoKey);
     world.DestroyImmediate(second->gameObject());
     EXPECT_EQ(TestController::Instance(), first);
     world.DestroyImmediate(first->gameObject());
-    EXPECT_FALSE(TestController::Current().isNoKey) << "defaults again once it is gone";
+    EXPECT_FALSE(game::DevSwitches::Current().isNoKey) << "defaults again once it is gone";
 }
 }  // namespace

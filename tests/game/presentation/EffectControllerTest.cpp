@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/prefab/Prefab.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ResourcesTool.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/presentation/EffectController.h"
 #include "tests/support/PlayTest.h"

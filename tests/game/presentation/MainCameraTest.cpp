@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/events/EventCenter.h"
-#include "game/appliance/CommondCenter.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/CommondCenter.h"
+#include "game/base/ConstantVar.h"
 #include "game/presentation/FitCameraFOV.h"
 #include "tests/fixtures/appliance/Workbench.h"
 #include "tests/support/PlayTest.h"

@@ -9,7 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/platform/NativeActivity.h"
 #include "game/platform/Platform.h"
 #include "game/presentation/SenseManager.h"

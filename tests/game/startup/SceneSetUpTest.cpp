@@ -9,7 +9,7 @@
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/GameController.h"
 #include "game/flow/RefreshReflections.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ResourcesTool.h"
 #include "game/platform/BannerTrigger.h"
 #include "tests/support/PlatformTestKit.h"
 

@@ -6,8 +6,8 @@
 #include "engine/store/SettingsStore.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
-#include "game/flow/MSingleton.h"
-#include "game/flow/UtilityTool.h"
+#include "game/base/MSingleton.h"
+#include "game/base/UtilityTool.h"
 #include "game/platform/AdsController.h"
 #include "tests/support/PlatformTestKit.h"
 

@@ -13,7 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 #include "game/data/DataManager.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ResourcesTool.h"
 #include "game/tools/FasteningTools.h"
 #include "game/tools/SurfaceTools.h"
 #include "game/tools/ToolAnimator.h"

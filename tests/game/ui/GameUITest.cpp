@@ -7,7 +7,7 @@
 #include "game/devtools/TestController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/ButtonListener.h"
-#include "game/tools/LevelServices.h"
+#include "game/flow/LevelServices.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/ScreenScene.h"
 #include "game/ui/ScreenTweens.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/appliance/Group.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/flow/StartScene.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/ButtonBlink.h"

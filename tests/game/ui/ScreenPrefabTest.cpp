@@ -5,13 +5,13 @@
 #include "engine/prefab/Prefab.h"
 #include "engine/prefab/RenderSections.h"
 #include "game/presentation/PresentationComponents.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 
 namespace {
 
 // Every screen and scene prefab loads without a problem.
 TEST(ScreenPrefabs, LoadCleanly) {
-    game::RegisterUiComponents();
+    game::RegisterUIComponents();
     game::RegisterPresentationComponents();
     engine::RegisterEngineComponents();
     engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");

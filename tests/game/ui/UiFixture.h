@@ -9,7 +9,7 @@
 
 #include "engine/platform/HeadlessApp.h"
 #include "engine/resources/Resources.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "game/platform/AdsController.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/CurrencyController.h"

@@ -14,8 +14,8 @@
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/prefab/Prefab.h"
 #include "game/appliance/ApplianceComponents.h"
-#include "game/appliance/CommondCenter.h"
-#include "game/flow/LevelController.h"
+#include "game/base/CommondCenter.h"
+#include "game/progress/LevelController.h"
 #include "tests/fixtures/appliance/Workbench.h"
 #include "tests/support/PlayTest.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/devtools/TestController.h"
 #include "game/flow/GameController.h"
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 #include "game/flow/StartScene.h"
 #include "game/appliance/GroupModel.h"
 #include "game/presentation/MainCamera.h"

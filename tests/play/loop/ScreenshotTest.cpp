@@ -10,7 +10,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"

@@ -17,9 +17,9 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/GroupModel.h"
 #include "game/appliance/InputReceiver.h"
-#include "game/data/ConstantVar.h"
-#include "game/flow/LevelController.h"
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ConstantVar.h"
+#include "game/progress/LevelController.h"
+#include "game/base/ResourcesTool.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
@@ -30,7 +30,7 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UIManager.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 #include "engine/ui/Canvas.h"
 
 namespace rbtest {
@@ -79,7 +79,7 @@ struct MicrowaveBench {
         bench->AddComponent<engine::MeshRenderer>(top);
 
         // The interface as the start scene has it: the real HUD screen under a scaled canvas.
-        game::RegisterUiComponents();
+        game::RegisterUIComponents();
         engine::GameObject* canvas = world.CreateObject("Canvas");
         canvas->SetLayer(game::ConstantVar::Layer::UI);
         canvas->SetActive(false);

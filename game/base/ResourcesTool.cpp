@@ -1,4 +1,4 @@
-#include "game/flow/ResourcesTool.h"
+#include "game/base/ResourcesTool.h"
 
 #include <utility>
 

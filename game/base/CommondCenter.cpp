@@ -1,9 +1,9 @@
-#include "game/appliance/CommondCenter.h"
+#include "game/base/CommondCenter.h"
 
 #include <functional>
 
 #include "engine/events/EventCenter.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 namespace game {
 

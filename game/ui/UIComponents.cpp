@@ -1,4 +1,4 @@
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 
 #include "engine/anim/Animator.h"
 #include "engine/prefab/ComponentRegistry.h"
@@ -190,7 +190,7 @@ void FitStoreUI::DeclareFields(RecordBuilder<FitStoreUI>& f) {
 
 void FitBanner::DeclareFields(RecordBuilder<FitBanner>& f) { f.Field("bannerBg", &FitBanner::bannerBg); }
 
-void RegisterUiComponents() {
+void RegisterUIComponents() {
     using engine::ComponentRegistry;
     namespace ui = engine::ui;
     // The engine's UI components, which screen prefabs are made of.

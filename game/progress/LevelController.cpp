@@ -1,14 +1,14 @@
-#include "game/flow/LevelController.h"
+#include "game/progress/LevelController.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/store/SettingsStore.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/data/DataManager.h"
-#include "game/data/GameLog.h"
-#include "game/devtools/TestController.h"
+#include "game/base/UtilityTool.h"
+#include "game/base/DevSwitches.h"
 
 namespace game {
 using engine::SavedSettings;
@@ -118,19 +118,19 @@ void LevelController::InitLevelData() {
     currLevelPart = SavedSettings::GetInt(Prefs::CurrLevelPart, SavedKeys::CurrLevelPartDefault);
     const int levelCount = DataManager::GetLevelCount();
     if (currLevel < 1) {
-        GameLog("saved level " + std::to_string(currLevel) + " is not a level; starting at level 1");
+        UtilityTool::Log("saved level " + std::to_string(currLevel) + " is not a level; starting at level 1");
         currLevel = 1;
         currLevelPart = 0;
     }
     if (currLevel > levelCount && levelCount > 0) {
         if (!RestoreRandomLevel()) InitRandomLevel();
-        for (int id : randomLevelList) GameLog("init random level : " + std::to_string(id));
+        for (int id : randomLevelList) UtilityTool::Log("init random level : " + std::to_string(id));
     }
     // A saved index the tables no longer hold falls back to the nearest one.
     int count = DataManager::GetLevelPartCount(currLevel);
     if (count > 0 && (currLevelPart < 0 || currLevelPart >= count)) {
         int fixed = std::clamp(currLevelPart, 0, count - 1);
-        GameLog("saved level part index " + std::to_string(currLevelPart) + " is not in level " +
+        UtilityTool::Log("saved level part index " + std::to_string(currLevelPart) + " is not in level " +
                 std::to_string(currLevel) + "; using " + std::to_string(fixed));
         currLevelPart = fixed;
     }
@@ -154,7 +154,7 @@ bool LevelController::RestoreRandomLevel() {
         }
     if (usable && static_cast<int>(ids.size()) < DataManager::GetRandomLevelPartCount()) usable = false;
     if (!usable) {
-        GameLog("saved random level \"" + saved + "\" is not usable; drawing a new one");
+        UtilityTool::Log("saved random level \"" + saved + "\" is not usable; drawing a new one");
         return false;
     }
     randomLevelList = std::move(ids);
@@ -193,12 +193,12 @@ int LevelController::GetCurrLevelPart() {
     if (currLevelPartID > 0) return currLevelPartID;
     if (currLevel > DataManager::GetLevelCount()) {
         if (randomLevelList.empty()) {
-            GameLog("no random level to play");
+            UtilityTool::Log("no random level to play");
             return 0;
         }
         if (currLevelPart < 0 || static_cast<size_t>(currLevelPart) >= randomLevelList.size()) {
             int fixed = std::clamp(currLevelPart, 0, static_cast<int>(randomLevelList.size()) - 1);
-            GameLog("level part index " + std::to_string(currLevelPart) + " is beyond the random level; using " +
+            UtilityTool::Log("level part index " + std::to_string(currLevelPart) + " is beyond the random level; using " +
                     std::to_string(fixed));
             currLevelPart = fixed;
         }
@@ -247,7 +247,7 @@ void LevelController::LoadAppliance(bool isTest) {
     if (currAppliance) currAppliance->Destroy();
     currAppliance.reset();
     int id = GetCurrLevelPart();
-    GameLog("load appliance : " + std::to_string(id));
+    UtilityTool::Log("load appliance : " + std::to_string(id));
     PlaceModel(id, false);
 }
 
@@ -268,7 +268,7 @@ void LevelController::LoadBonusAppliance() {
     Init();
     if (currAppliance) currAppliance->Destroy();
     currAppliance.reset();
-    GameLog("load bonus appliance : " + std::to_string(currBonusLevelPartID));
+    UtilityTool::Log("load bonus appliance : " + std::to_string(currBonusLevelPartID));
     PlaceModel(currBonusLevelPartID, true);
 }
 
@@ -277,7 +277,7 @@ void LevelController::ActiveAppliance() {
         engine::Log::Warning("no appliance on the workbench to start");
         return;
     }
-    if (TestController::Current().isMicrowaveFlyOut && CurrApplianceID() == 4)
+    if (DevSwitches::Current().isMicrowaveFlyOut && CurrApplianceID() == 4)
         currAppliance->PlayShowAnimation();
     else
         currAppliance->OnStart();
@@ -340,7 +340,7 @@ void LevelController::FinishGroup() {
             SavedSettings::SetInt(Prefs::CurrLevel, currLevel);
         }
     }
-    GameLog("group finish : " + std::to_string(currLevel) + " " + std::to_string(currLevelPart));
+    UtilityTool::Log("group finish : " + std::to_string(currLevel) + " " + std::to_string(currLevelPart));
 }
 
 void LevelController::InitRandomLevel() {
@@ -359,7 +359,7 @@ void LevelController::InitRandomLevel() {
         if (DataManager::GetApplianceLevelPartIDList(id))
             drawable.push_back(id);
         else
-            GameLog("appliance " + std::to_string(id) + " has no random level part; left out of random levels");
+            UtilityTool::Log("appliance " + std::to_string(id) + " has no random level part; left out of random levels");
     }
     std::vector<int> pool = drawable;
     if (std::find(drawable.begin(), drawable.end(), previous) != drawable.end()) pool.push_back(previous);
@@ -373,7 +373,7 @@ void LevelController::InitRandomLevel() {
                 break;
             }
             // More level parts than appliances: appliances repeat, never back to back when avoidable.
-            GameLog("random level needs " + std::to_string(count) + " level parts but there are " +
+            UtilityTool::Log("random level needs " + std::to_string(count) + " level parts but there are " +
                     std::to_string(drawable.size()) + " appliances; appliances repeat");
             pool = drawable;
             if (pool.size() > 1)
@@ -391,7 +391,7 @@ void LevelController::InitRandomLevel() {
     }
     SavedSettings::SetString(Prefs::CurrRandomLevel, Join(randomLevelList));
     for (size_t i = 0; i < randomLevelList.size(); ++i)
-        GameLog("random level " + std::to_string(i) + " : " + std::to_string(randomLevelList[i]));
+        UtilityTool::Log("random level " + std::to_string(i) + " : " + std::to_string(randomLevelList[i]));
 }
 
 bool LevelController::SetFreeLevel(int level, int levelPart) {
@@ -485,7 +485,7 @@ int LevelController::GetLevelMoney() {
 }
 
 bool LevelController::IsLevelContainsKey() {
-    if (TestController::Current().isNoKey) return false;
+    if (DevSwitches::Current().isNoKey) return false;
     Init();
     if (isBonusLevel || currLevel <= 1) return false;
     return currLevelPart == 0 || currLevelPart == 2;
@@ -503,7 +503,7 @@ bool LevelController::IsShowBonusUI() {
 
 bool LevelController::IsGuidePart(PartType type) {
     Init();
-    if (isBonusLevel || TestController::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
+    if (isBonusLevel || DevSwitches::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
     LevelData* level = DataManager::GetLevelData(currLevel);
     const auto* list = level ? level->GetGuideParts(currLevelPart) : nullptr;
     return list && std::find(list->begin(), list->end(), type) != list->end();
@@ -511,7 +511,7 @@ bool LevelController::IsGuidePart(PartType type) {
 
 bool LevelController::IsGuidePart(int partId) {
     Init();
-    if (isBonusLevel || TestController::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
+    if (isBonusLevel || DevSwitches::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
     LevelData* level = DataManager::GetLevelData(currLevel);
     const auto* list = level ? level->GetGuideCaps(currLevelPart) : nullptr;
     return list && std::find(list->begin(), list->end(), partId) != list->end();

@@ -1,4 +1,4 @@
-#include "game/tools/LevelServices.h"
+#include "game/flow/LevelServices.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@
 #include "engine/render/Texture.h"
 #include "game/appliance/CommondController.h"
 #include "game/appliance/InputReceiver.h"
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"

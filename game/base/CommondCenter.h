@@ -2,7 +2,7 @@
 // Subscribes and unsubscribes a Commond's four handlers to the touch events.
 // The broadcaster's rules apply: subscribing twice makes every handler run
 // twice, and one RemoveListener takes away one subscription.
-#include "game/appliance/Commond.h"
+#include "game/base/Commond.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/flow/MSingleton.h"
+#include "game/base/MSingleton.h"
 
 #include "engine/core/Log.h"
 #include "engine/reflect/Reflect.h"

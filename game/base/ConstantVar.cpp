@@ -1,4 +1,4 @@
-#include "game/data/ConstantVar.h"
+#include "game/base/ConstantVar.h"
 
 #include "engine/core/World.h"
 

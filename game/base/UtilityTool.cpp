@@ -1,4 +1,4 @@
-#include "game/flow/UtilityTool.h"
+#include "game/base/UtilityTool.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
