@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "UIFixture.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include <map>
 
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"

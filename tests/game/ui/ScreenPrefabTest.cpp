@@ -1,6 +1,6 @@
 #include <filesystem>
 
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "engine/core/Log.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/prefab/RenderSections.h"

@@ -1,4 +1,4 @@
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "engine/events/EventCenter.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/tween/Tweens.h"

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "UiFixture.h"
+#include "UIFixture.h"
 #include "game/devtools/TestController.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <set>
 
-#include "FlowFixture.h"
+#include "ProgressFixture.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "game/base/ConstantVar.h"
