@@ -34,3 +34,20 @@ function(rb_layer_library target)
   endif()
   set_property(GLOBAL APPEND PROPERTY RB_LAYER_LIBRARIES ${target})
 endfunction()
+
+# Every layer library waits for the include check (cmake/CheckIncludes.cmake).
+function(rb_check_includes)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/engine/*.h ${PROJECT_SOURCE_DIR}/engine/*.cpp
+    ${PROJECT_SOURCE_DIR}/game/*.h ${PROJECT_SOURCE_DIR}/game/*.cpp)
+  set(stamp ${PROJECT_BINARY_DIR}/layers/includes.checked)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DSTAMP=${stamp} -P ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    DEPENDS ${sources} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking includes")
+  add_custom_target(rb_include_check ALL DEPENDS ${stamp})
+  get_property(libs GLOBAL PROPERTY RB_LAYER_LIBRARIES)
+  foreach(lib ${libs})
+    add_dependencies(${lib} rb_include_check)
+  endforeach()
+endfunction()
