@@ -246,21 +246,8 @@ int DataManager::GetMaxUpgradeTestLevel(bool isTestType1) {
     return static_cast<int>(isTestType1 ? C().upgradeTest2.Count() : C().upgradeTest1.Count());
 }
 
-KeyedTable<int, ToolData>& DataManager::ToolsDic() { return InitToolsDic(), C().tools; }
-KeyedTable<int, ToolSkinData>& DataManager::ToolSkinDic() { return InitToolSkinDic(), C().toolSkins; }
-KeyedTable<int, ApplianceData>& DataManager::ApplianceDic() { return InitApplianceDic(), C().appliances; }
 KeyedTable<int, LevelPartData>& DataManager::LevelPartDic() { return InitLevelPartDic(), C().levelParts; }
-KeyedTable<int, LevelData>& DataManager::LevelDic() { return InitLevelDic(), C().levels; }
 KeyedTable<int, SceneItemData>& DataManager::SceneItemDic() { return InitSceneItemDic(), C().sceneItems; }
 KeyedTable<int, SceneItemType>& DataManager::SceneItemTypeDic() { return InitSceneItemDic(), C().sceneItemTypes; }
-KeyedTable<int, Upgrade>& DataManager::UpgradeDic(int upgradeType) {
-    InitUpgradeDic();
-    return C().upgrades[static_cast<size_t>(std::clamp(upgradeType, 0, kUpgradeTypeCount - 1))];
-}
-KeyedTable<int, BonusLevel>& DataManager::BonusLevelDic() { return InitBonusLevelDic(), C().bonusLevels; }
-KeyedTable<int, UpgradeTest>& DataManager::UpgradeTestDic(bool isTestType1) {
-    InitUpgradeTestDic();
-    return isTestType1 ? C().upgradeTest2 : C().upgradeTest1;
-}
 
 }  // namespace game

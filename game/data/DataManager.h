@@ -77,16 +77,9 @@ public:
     static void Reset();
 
     // The held tables, for checks and tools.
-    static KeyedTable<int, ToolData>& ToolsDic();
-    static KeyedTable<int, ToolSkinData>& ToolSkinDic();
-    static KeyedTable<int, ApplianceData>& ApplianceDic();
     static KeyedTable<int, LevelPartData>& LevelPartDic();
-    static KeyedTable<int, LevelData>& LevelDic();
     static KeyedTable<int, SceneItemData>& SceneItemDic();
     static KeyedTable<int, SceneItemType>& SceneItemTypeDic();
-    static KeyedTable<int, Upgrade>& UpgradeDic(int upgradeType);
-    static KeyedTable<int, BonusLevel>& BonusLevelDic();
-    static KeyedTable<int, UpgradeTest>& UpgradeTestDic(bool isTestType1);
 
     static constexpr int kUpgradeTypeCount = 3;
 };

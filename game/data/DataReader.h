@@ -191,8 +191,6 @@ public:
         return dic ? dic->Find(key) : nullptr;
     }
 
-    // The bytes of a loaded text resource; none for a missing one.
-    static std::optional<std::string> GetBytes(const std::optional<std::string>& resource) { return resource; }
 
 private:
     template <class T>

@@ -77,7 +77,6 @@ void GameController::SetQuality(Quality quality) {
 }
 
 void GameController::StartGame() {
-    started_ = true;
     LevelController::LoadAppliance(false);
     engine::EventCenter::Broadcast(ConstantVar::Messenger::OnStartGame);
     CameraToSceneViewImmediately();

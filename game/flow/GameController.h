@@ -30,11 +30,9 @@ public:
     // Reports the tier once per installation and sets the renderer's shadows.
     static void SetQuality(Quality quality);
     void StartGame();
-    bool GameStarted() const { return started_; }
 
     // The graphics memory the renderer reports (the desktop can set it by option).
     static void SetGraphicsMemoryMb(long long mb) { graphicsMemoryMb = mb; }
-    static long long GraphicsMemoryMb() { return graphicsMemoryMb; }
 
     static void ResetStatics();
 
@@ -43,7 +41,6 @@ protected:
 
 private:
     static inline long long graphicsMemoryMb = 2048;
-    bool started_ = false;
 };
 
 }  // namespace game

@@ -25,7 +25,6 @@ public:
 
     // Restarts the named state ("anim" is the only one).
     void Play(const std::string& state);
-    float PlayTime() const { return time_; }
 
     static void DeclareFields(engine::reflect::RecordBuilder<ToolAnimator>& b) {
         b.Field("spinAxis", &ToolAnimator::spinAxis)
