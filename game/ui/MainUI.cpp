@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/devtools/TestController.h"
 #include "game/flow/GameController.h"
 #include "game/flow/LevelController.h"
@@ -283,7 +283,7 @@ void MainUI::ClickSettingsBtn(int) {
 
 void MainUI::Update() {
     if (stopOperation || uiState != UIState::active) return;
-    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UiSystem>();
+    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UISystem>();
     if (ui && ui->BackKeyReleasedThisFrame())
         if (UIManager* m = UIManager::InstanceOrNull()) m->OpenUI(UIType::QuitUI);
 }
