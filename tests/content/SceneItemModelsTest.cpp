@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -23,7 +24,6 @@
 #include "engine/resources/Resources.h"
 #include "game/data/ContentCheck.h"
 #include "game/data/DataManager.h"
-#include "engine/platform/OffscreenContext.h"
 
 using namespace engine;
 using game::DataManager;

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/World.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/platform/OffscreenContext.h"
+#include "engine/render/RenderSystem.h"
 
 namespace rbtest {
 

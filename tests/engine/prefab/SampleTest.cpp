@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/prefab/PrefabDump.h"
 #include "engine/prefab/Turntable.h"
@@ -17,7 +18,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
-#include "engine/platform/OffscreenContext.h"
 
 using namespace engine;
 

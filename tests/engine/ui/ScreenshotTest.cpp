@@ -5,12 +5,12 @@
 
 
 #include "engine/core/World.h"
+#include "engine/demo/UIDemo.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
-#include "engine/demo/UIDemo.h"
 #include "engine/ui/UISystem.h"
-#include "engine/platform/OffscreenContext.h"
 
 using namespace engine;
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "LoopFixture.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -14,7 +15,6 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
-#include "engine/platform/OffscreenContext.h"
 
 namespace {
 using game::UIType;
