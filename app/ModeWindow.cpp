@@ -2,9 +2,8 @@
 // the back key. Without a display it draws off-screen, so --frames N
 // --screenshot FILE.png writes a picture anywhere. Until the game sets up a
 // scene of its own, or with --demo, the window shows the engine's demo scene.
-#include <SDL.h>
-
 #include <algorithm>
+#include <chrono>
 
 #include "app/Modes.h"
 #include "engine/core/Log.h"
@@ -64,14 +63,14 @@ int RunWindow(const Options& o) {
     // Scripted and off-screen runs step the fixed frame time so they repeat exactly.
     const bool fixed = o.frames.has_value() || sdl.IsOffscreen();
     const long offscreenLimit = 600;
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto last = std::chrono::steady_clock::now();
     long frame = 0;
     bool shot = false;
     while (!o.frames || frame < *o.frames) {
         if (!sdl.PollEvents() || backPressed) break;
         sdl.SyncScreenSize(world);
-        Uint64 now = SDL_GetPerformanceCounter();
-        float real = static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency());
+        auto now = std::chrono::steady_clock::now();
+        float real = std::chrono::duration<float>(now - last).count();
         last = now;
         world.Step(fixed ? o.frameTime : std::min(real, 0.1f));
         ++frame;

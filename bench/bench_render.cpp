@@ -2,8 +2,6 @@
 // the whole texture, and the demo scene's frame time, off-screen on GL ES 3.
 #include <benchmark/benchmark.h>
 
-#include <GLES3/gl3.h>
-
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/demo/DemoScene.h"
@@ -72,6 +70,7 @@ void Stamp(benchmark::State& state, bool wholeTexture) {
     }
     int step = 0;
     long long before = rig.tex->UploadedTexels();
+    GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
     for (auto _ : state) {
         int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
         ++step;
@@ -79,7 +78,7 @@ void Stamp(benchmark::State& state, bool wholeTexture) {
         DrawDisc(*rig.tex, cx, cy, 30, c);
         if (wholeTexture) rig.tex->MarkDirty({0, 0, 1024, 1024});
         rig.tex->Apply(false);
-        glFinish();
+        gpu->Finish();
     }
     state.counters["texelsPerStamp"] =
         static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
@@ -104,9 +103,10 @@ void BM_DemoSceneFrame(benchmark::State& state) {
     }
     DemoScene::Build(world);
     world.Step(1.0f / 60);
+    GlRenderer* gpu = rs.Gpu();
     for (auto _ : state) {
         world.Step(1.0f / 60);
-        glFinish();  // count the GPU's work, not just the submission
+        gpu->Finish();  // count the GPU's work, not just the submission
     }
     state.counters["drawCalls"] = rs.DrawCallsLastFrame();
     state.counters["pixels"] = world.screenWidth * world.screenHeight;

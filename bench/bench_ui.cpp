@@ -12,7 +12,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -57,14 +57,14 @@ struct Screen {
             t->text.resize(50, '.');
             t->outline = i % 2 == 0;
         }
-        world.GetSystem<UiSystem>().Layout();
+        world.GetSystem<UISystem>().Layout();
     }
 };
 
 void Run(benchmark::State& state, bool ownTextures) {
     Screen screen(ownTextures);
-    UiSystem& ui = screen.world.GetSystem<UiSystem>();
-    UiDrawList list;
+    UISystem& ui = screen.world.GetSystem<UISystem>();
+    UIDrawList list;
     for (auto _ : state) {
         ui.Layout();
         ui.BuildDrawList(list);

@@ -195,7 +195,7 @@ void ParticleGraphic::Awake() {
 
 std::shared_ptr<Texture> ParticleGraphic::MainTexture() const { return sprite_ ? sprite_->texture : nullptr; }
 
-void ParticleGraphic::PopulateMesh(ui::UiMesh& out) const {
+void ParticleGraphic::PopulateMesh(ui::UIMesh& out) const {
     const ParticleSystem* ps = gameObject()->GetComponent<ParticleSystem>();
     if (!ps) return;
     Vec4 uv = sprite_ ? sprite_->uv : Vec4(0, 0, 1, 1);

@@ -105,7 +105,7 @@ public:
     static void DeclareFields(reflect::RecordBuilder<ParticleGraphic>& f);
     const char* TypeName() const override { return "ParticleGraphic"; }
     ParticleGraphic() { raycastTarget = false; }
-    void PopulateMesh(ui::UiMesh& out) const override;
+    void PopulateMesh(ui::UIMesh& out) const override;
     std::shared_ptr<Texture> MainTexture() const override;
 
 protected:

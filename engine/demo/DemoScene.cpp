@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/demo/UIDemo.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
@@ -15,7 +16,6 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiDemo.h"
 
 namespace engine {
 namespace {
@@ -269,7 +269,7 @@ DemoController* DemoScene::Build(World& w) {
 
     // The interface canvas over the scene, its panel shrunk into the bottom
     // corner so the scene stays in view.
-    GameObject* canvas = ui::BuildUiDemo(w);
+    GameObject* canvas = ui::BuildUIDemo(w);
     if (GameObject* panel = canvas->FindChild("Panel")) {
         auto* rt = panel->GetComponent<ui::RectTransform>();
         rt->anchorMin = rt->anchorMax = Vec2(0.5f, 0);

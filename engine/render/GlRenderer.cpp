@@ -100,6 +100,18 @@ GLint MinFilter(const Texture& t) {
     return t.filterMode == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
+// Filter and wrap of the bound texture as the texture asks, noted in its slot
+// so a later change of either is seen.
+void ApplySampler(const Texture& t, Texture::GpuSlot& s) {
+    s.filter = t.filterMode;
+    s.wrap = t.wrapMode;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(t));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, t.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
+    GLint wrap = t.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer() = default;
@@ -309,25 +321,13 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
         s.pending = {};
         if (tex.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
         s.mipmapsStale = false;
-        s.filter = tex.filterMode;
-        s.wrap = tex.wrapMode;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(tex));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
-        GLint wrap = tex.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        ApplySampler(tex, s);
         return s.id;
     }
     if (!s.pending.Empty()) UploadPending(tex, true);
     if (s.filter != tex.filterMode || s.wrap != tex.wrapMode) {
         glBindTexture(GL_TEXTURE_2D, s.id);
-        s.filter = tex.filterMode;
-        s.wrap = tex.wrapMode;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(tex));
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filterMode == FilterMode::Point ? GL_NEAREST : GL_LINEAR);
-        GLint wrap = tex.wrapMode == WrapMode::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        ApplySampler(tex, s);
     }
     return s.id;
 }
@@ -713,6 +713,8 @@ void GlRenderer::RenderOverlayCamera(RenderSystem& rs, Camera& cam) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width_, height_);
 }
+
+void GlRenderer::Finish() const { glFinish(); }
 
 bool GlRenderer::ReadPixels(int width, int height, std::vector<Color32>& out) const {
     if (width <= 0 || height <= 0) return false;

@@ -42,6 +42,8 @@ public:
     void SetScissor(const RectInt& r);
     bool ReadPixels(int width, int height, std::vector<Color32>& out) const;
     int DrawCalls() const { return drawCalls_; }
+    // Waits until the GPU has done everything asked of it (benchmarks time the work, not the submission).
+    void Finish() const;
 
     // GPU copies, made or refreshed on demand.
     void EnsureMesh(const Mesh& mesh);

@@ -1,6 +1,7 @@
 #include "engine/render/Shader.h"
 
 #include <mutex>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -107,6 +108,18 @@ const char* kError = R"(
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
 )";
 
+// The see-through twin of a shader: alpha-blended, drawn back to front after
+// the opaque objects, writing no depth and casting no shadow.
+ShaderDesc TransparentVariant(const ShaderDesc& opaque, std::string name) {
+    ShaderDesc d = opaque;
+    d.name = std::move(name);
+    d.blend = BlendMode::Alpha;
+    d.renderQueue = RenderQueue::Transparent;
+    d.depthWrite = false;
+    d.castsShadows = false;
+    return d;
+}
+
 struct Library {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<const Shader>, std::less<>> shaders;
@@ -121,13 +134,7 @@ struct Library {
         standard.textures = {"_MainTex", "_MetallicGlossMap"};
         Add(standard);
 
-        ShaderDesc transparent = standard;
-        transparent.name = "Transparent";
-        transparent.blend = BlendMode::Alpha;
-        transparent.renderQueue = RenderQueue::Transparent;
-        transparent.depthWrite = false;
-        transparent.castsShadows = false;
-        Add(transparent);
+        Add(TransparentVariant(standard, "Transparent"));
 
         ShaderDesc unlit;
         unlit.name = "Unlit";
@@ -136,12 +143,7 @@ struct Library {
         unlit.textures = {"_MainTex"};
         Add(unlit);
 
-        ShaderDesc unlitTransparent = unlit;
-        unlitTransparent.name = "Unlit/Transparent";
-        unlitTransparent.blend = BlendMode::Alpha;
-        unlitTransparent.renderQueue = RenderQueue::Transparent;
-        unlitTransparent.depthWrite = false;
-        unlitTransparent.castsShadows = false;
+        ShaderDesc unlitTransparent = TransparentVariant(unlit, "Unlit/Transparent");
         Add(unlitTransparent);
 
         ShaderDesc ui = unlitTransparent;

@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/GridLayoutGroup.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
@@ -46,11 +46,11 @@ void CanvasGroup::DeclareFields(reflect::RecordBuilder<CanvasGroup>& f) {
 RectTransform* Canvas::Rect() const { return gameObject()->GetComponent<RectTransform>(); }
 
 void Canvas::OnEnable() {
-    if (World* w = gameObject()->GetWorld()) w->GetSystem<UiSystem>().Register(this);
+    if (World* w = gameObject()->GetWorld()) w->GetSystem<UISystem>().Register(this);
 }
 void Canvas::OnDisable() {
     if (World* w = gameObject()->GetWorld())
-        if (UiSystem* s = w->FindSystem<UiSystem>()) s->Unregister(this);
+        if (UISystem* s = w->FindSystem<UISystem>()) s->Unregister(this);
 }
 
 namespace {

@@ -57,7 +57,7 @@ protected:
     void OnDisable() override;
 
 private:
-    friend class UiSystem;
+    friend class UISystem;
     float scale_ = 1.0f;
     Vec2 screen_{720.0f, 1280.0f};
     long registration_ = 0;

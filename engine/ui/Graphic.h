@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiMesh.h"
+#include "engine/ui/UIMesh.h"
 
 namespace engine {
 class Material;
@@ -31,7 +31,7 @@ public:
 
     // Element-local geometry (pivot at the origin), colours not yet multiplied
     // by tint or group alpha.
-    virtual void PopulateMesh(UiMesh& out) const = 0;
+    virtual void PopulateMesh(UIMesh& out) const = 0;
     virtual std::shared_ptr<Texture> MainTexture() const { return nullptr; }
     // Hit test in local rectangle space.
     virtual bool Raycast(const Vec2& local) const { return rectTransform() && rectTransform()->GetRect().Contains(local); }

@@ -69,7 +69,7 @@ void Image::SetNativeSize() {
     rt->sizeDelta = sprite_->size;
 }
 
-void Image::PopulateMesh(UiMesh& out) const {
+void Image::PopulateMesh(UIMesh& out) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     Rect r = rt->GetRect();
@@ -95,11 +95,11 @@ void Image::PopulateMesh(UiMesh& out) const {
     }
 }
 
-void Image::PopulateSimple(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
+void Image::PopulateSimple(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
     out.AddRect(r.Min(), r.Max(), uv, c);
 }
 
-void Image::PopulateSliced(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
+void Image::PopulateSliced(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
     if (!sprite_ || !sprite_->HasBorder()) {
         PopulateSimple(out, r, uv, c);
         return;
@@ -122,7 +122,7 @@ void Image::PopulateSliced(UiMesh& out, const Rect& r, const Vec4& uv, const Col
         }
 }
 
-void Image::PopulateFilled(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
+void Image::PopulateFilled(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const {
     float f = math::Clamp01(fillAmount);
     if (f <= 0.0f) return;
     if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
@@ -169,8 +169,8 @@ void Image::PopulateFilled(UiMesh& out, const Rect& r, const Vec4& uv, const Col
     }
     angles.push_back(sweep);
     std::sort(angles.begin(), angles.end());
-    auto vert = [&](const Vec2& p) { return UiVertex{Vec3(p, 0), UvAt(r, uv, p), c}; };
-    UiVertex centre = vert(ctr);
+    auto vert = [&](const Vec2& p) { return UIVertex{Vec3(p, 0), UvAt(r, uv, p), c}; };
+    UIVertex centre = vert(ctr);
     for (size_t i = 0; i + 1 < angles.size(); ++i) {
         Vec2 a = PointOnRect(r, start + dir * angles[i]);
         Vec2 b = PointOnRect(r, start + dir * angles[i + 1]);

@@ -31,7 +31,7 @@ public:
     void SetSprite(const std::string& path);
     void SetFillAmount(float v);
 
-    void PopulateMesh(UiMesh& out) const override;
+    void PopulateMesh(UIMesh& out) const override;
     std::shared_ptr<Texture> MainTexture() const override;
     void SetNativeSize() override;
 
@@ -39,9 +39,9 @@ protected:
     void Awake() override;
 
 private:
-    void PopulateSimple(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
-    void PopulateSliced(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
-    void PopulateFilled(UiMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
+    void PopulateSimple(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
+    void PopulateSliced(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
+    void PopulateFilled(UIMesh& out, const Rect& r, const Vec4& uv, const Color& c) const;
 
     std::shared_ptr<Sprite> sprite_;
 };
@@ -56,7 +56,7 @@ public:
 
     const std::shared_ptr<Texture>& texture() const { return texture_; }
     void SetTexture(std::shared_ptr<Texture> t) { texture_ = std::move(t); }
-    void PopulateMesh(UiMesh& out) const override;
+    void PopulateMesh(UIMesh& out) const override;
     std::shared_ptr<Texture> MainTexture() const override { return texture_; }
     void SetNativeSize() override;
 
@@ -72,7 +72,7 @@ private:
 class InputBlocker : public ComponentOf<InputBlocker, Graphic> {
 public:
     static void DeclareFields(reflect::RecordBuilder<InputBlocker>& f) { f.Base<Graphic>(); }
-    void PopulateMesh(UiMesh&) const override {}
+    void PopulateMesh(UIMesh&) const override {}
     bool Raycast(const Vec2&) const override { return true; }
 
 protected:

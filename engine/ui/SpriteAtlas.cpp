@@ -98,7 +98,7 @@ void RawImage::Awake() {
     if (!texture_ && !texturePath.empty()) texture_ = Texture::Load(texturePath);
 }
 
-void RawImage::PopulateMesh(UiMesh& out) const {
+void RawImage::PopulateMesh(UIMesh& out) const {
     RectTransform* rt = rectTransform();
     if (!rt) return;
     Rect r = rt->GetRect();

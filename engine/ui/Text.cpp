@@ -109,7 +109,7 @@ int Text::LineCount() const {
     return static_cast<int>(Layout(DecodeUtf8(text), rt ? rt->GetRect().width : 0, px, static_cast<float>(fontSize) / px).size());
 }
 
-void Text::PopulateMesh(UiMesh& out) const {
+void Text::PopulateMesh(UIMesh& out) const {
     RectTransform* rt = rectTransform();
     if (!rt || text.empty()) return;
     Rect r = rt->GetRect();

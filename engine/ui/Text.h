@@ -37,7 +37,7 @@ public:
     // Lines after wrapping, as laid out for the current rectangle.
     int LineCount() const;
 
-    void PopulateMesh(UiMesh& out) const override;
+    void PopulateMesh(UIMesh& out) const override;
     std::shared_ptr<Texture> MainTexture() const override;
 
 private:

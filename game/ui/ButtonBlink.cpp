@@ -101,7 +101,7 @@ std::vector<ClipVertex> ClipBy(const std::vector<ClipVertex>& in, Vec2 n, float 
 }
 }  // namespace
 
-void BlinkShine::PopulateMesh(engine::ui::UiMesh& out) const {
+void BlinkShine::PopulateMesh(engine::ui::UIMesh& out) const {
     engine::ui::RectTransform* rt = rectTransform();
     engine::ui::RectTransform* button = rt ? rt->ParentRect() : nullptr;
     if (!rt || !button) return;
@@ -130,7 +130,7 @@ void BlinkShine::PopulateMesh(engine::ui::UiMesh& out) const {
         auto vertex = [&](const ClipVertex& v) {
             engine::Color col = color;
             col.a *= v.a;
-            return engine::ui::UiVertex{Vec3(v.p, 0.0f), Vec2(0.5f, 0.5f), col};
+            return engine::ui::UIVertex{Vec3(v.p, 0.0f), Vec2(0.5f, 0.5f), col};
         };
         for (size_t i = 1; i + 1 < poly.size(); ++i) out.AddTriangle(vertex(poly[0]), vertex(poly[i]), vertex(poly[i + 1]));
     }

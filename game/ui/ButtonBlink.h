@@ -50,7 +50,7 @@ public:
     float slant = 0.35f;  // horizontal run of the band per unit of height
     engine::Vec2 inset{28.0f, 6.0f};  // kept clear of the button's ends and edges, canvas units
 
-    void PopulateMesh(engine::ui::UiMesh& out) const override;
+    void PopulateMesh(engine::ui::UIMesh& out) const override;
     bool Raycast(const engine::Vec2&) const override { return false; }
     static void DeclareFields(engine::reflect::RecordBuilder<BlinkShine>& f);
     const char* TypeName() const override { return "BlinkShine"; }

@@ -2,7 +2,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/progress/LevelController.h"
 #include "game/platform/Platform.h"
 #include "game/ui/ScreenServices.h"
@@ -24,7 +24,7 @@ void Set(const engine::Ref<ButtonListener>& b, std::function<void(int)> fn) {
 
 void DialogUI::Update() {
     if (stopOperation || uiState != UIState::active) return;
-    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UiSystem>();
+    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UISystem>();
     if (ui && ui->BackKeyReleasedThisFrame()) OnBack();
 }
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/base/DevSwitches.h"
 #include "game/progress/LevelController.h"
 #include "game/platform/FlurryManager.h"
@@ -282,7 +282,7 @@ void MainUI::ClickSettingsBtn(int) {
 
 void MainUI::Update() {
     if (stopOperation || uiState != UIState::active) return;
-    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UiSystem>();
+    auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UISystem>();
     if (ui && ui->BackKeyReleasedThisFrame())
         if (UIManager* m = UIManager::InstanceOrNull()) m->OpenUI(UIType::QuitUI);
 }

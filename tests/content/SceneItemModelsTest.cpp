@@ -3,7 +3,6 @@
 // The off-screen renders land in build/<config>/screenshots/environment/.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <filesystem>
 #include <iostream>
@@ -14,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/World.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -24,7 +24,6 @@
 #include "engine/resources/Resources.h"
 #include "game/data/ContentCheck.h"
 #include "game/data/DataManager.h"
-#include "tests/support/OffscreenGl.h"
 
 using namespace engine;
 using game::DataManager;
@@ -229,8 +228,8 @@ TEST_F(SceneItemModels, ItemsOfDifferentSlotsKeepOutOfEachOther) {
 // Each model drawn alone, seen from its front as the room shows it.
 TEST_F(SceneItemModels, EachReadsFromTheFront) {
     constexpr int kSize = 480;
-    rbtest::OffscreenGl gl(kSize, kSize);
-    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    engine::OffscreenContext gl(kSize, kSize);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
     std::string dir = ShotDir();
     for (auto& item : Items()) {
         SCOPED_TRACE(item.path);
@@ -255,8 +254,8 @@ TEST_F(SceneItemModels, EachReadsFromTheFront) {
 // The whole room at each upgrade level, from the scene view behind the bench: the top level must look different from the first.
 TEST_F(SceneItemModels, RoomAtEachLevel) {
     constexpr int kW = 720, kH = 1280;
-    rbtest::OffscreenGl gl(kW, kH);
-    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    engine::OffscreenContext gl(kW, kH);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
     std::string dir = ShotDir();
     int levels = 0;
     for (int t = 0; t < DataManager::kUpgradeTypeCount; ++t) levels = std::max(levels, DataManager::GetMaxUpgradeLevel(t));

@@ -7,7 +7,7 @@
 #include "engine/platform/HeadlessApp.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/ItemBase.h"
 #include "game/mechanics/ClearDust.h"
@@ -40,7 +40,7 @@ std::string AppliancePlayer::WorkedText() const {
 }
 
 void AppliancePlayer::ExpectOnTheGame(Vec2 at) const {
-    auto hits = app_.GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(at);
+    auto hits = app_.GetWorld().GetSystem<engine::ui::UISystem>().RaycastAll(at);
     if (hits.empty()) return;
     std::string path = hits.front()->gameObject()->Name();
     for (engine::Transform* t = hits.front()->gameObject()->transform()->Parent(); t; t = t->Parent())

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
-#include "tests/support/OffscreenGl.h"
 
 namespace rbtest {
 
@@ -28,7 +28,7 @@ public:
         const char* dir = std::getenv("RB_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
         gl_.emplace(world.screenWidth, world.screenHeight);
-        if (gl_->context && world.GetSystem<engine::RenderSystem>().EnableGpu()) {
+        if (gl_->IsOpen() && world.GetSystem<engine::RenderSystem>().EnableGpu()) {
             world_ = &world;
             dir_ = dir;
         }
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    std::optional<OffscreenGl> gl_;
+    std::optional<engine::OffscreenContext> gl_;
     engine::World* world_ = nullptr;
     std::string dir_;
 };

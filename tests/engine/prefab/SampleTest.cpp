@@ -3,13 +3,13 @@
 // loads, instantiates twice, renders off-screen and dumps.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
 
 #include <filesystem>
 
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/prefab/PrefabDump.h"
 #include "engine/prefab/Turntable.h"
@@ -18,7 +18,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
-#include "tests/support/OffscreenGl.h"
 
 using namespace engine;
 
@@ -73,8 +72,8 @@ TEST_F(SampleTest, LoadsCleanlyAndTwoCopiesTurnTheirOwnBodies) {
 
 TEST_F(SampleTest, RendersOffScreen) {
     const int w = 360, h = 640;
-    rbtest::OffscreenGl gl(w, h);
-    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    engine::OffscreenContext gl(w, h);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
     World world;
     world.screenWidth = w;
     world.screenHeight = h;

@@ -10,7 +10,7 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace {
-float Area(const UiMesh& m) {
+float Area(const UIMesh& m) {
     float a = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
         Vec3 p = m.vertices[m.indices[i]].position, q = m.vertices[m.indices[i + 1]].position,
@@ -19,7 +19,7 @@ float Area(const UiMesh& m) {
     }
     return a;
 }
-Vec2 Centroid(const UiMesh& m) {
+Vec2 Centroid(const UIMesh& m) {
     Vec2 sum(0);
     float total = 0;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
@@ -34,7 +34,7 @@ Vec2 Centroid(const UiMesh& m) {
 struct Bounds2 {
     Vec2 mn{1e9f}, mx{-1e9f}, uvMn{1e9f}, uvMx{-1e9f};
 };
-Bounds2 BoundsOf(const UiMesh& m) {
+Bounds2 BoundsOf(const UIMesh& m) {
     Bounds2 b;
     for (auto& v : m.vertices) {
         b.mn = glm::min(b.mn, Vec2(v.position));
@@ -46,7 +46,7 @@ Bounds2 BoundsOf(const UiMesh& m) {
 }
 }  // namespace
 
-TEST_F(UiFixture, LinearFillsCutGeometryAndTextureTogether) {
+TEST_F(UIFixture, LinearFillsCutGeometryAndTextureTogether) {
     Image* bar = ImageAt("Bar", canvas->gameObject(), {0, 0}, {400, 100});  // x -200..200, y -50..50
     bar->type = Image::Type::Filled;
     struct Case {
@@ -64,7 +64,7 @@ TEST_F(UiFixture, LinearFillsCutGeometryAndTextureTogether) {
         bar->fillMethod = c.method;
         bar->fillOrigin = c.origin;
         bar->fillAmount = c.amount;
-        UiMesh m;
+        UIMesh m;
         bar->PopulateMesh(m);
         Bounds2 b = BoundsOf(m);
         EXPECT_NEAR(b.mn.x, c.mn.x, 1e-3f) << c.amount;
@@ -78,19 +78,19 @@ TEST_F(UiFixture, LinearFillsCutGeometryAndTextureTogether) {
     }
     for (float empty : {0.0f, -0.5f}) {
         bar->fillAmount = empty;
-        UiMesh m;
+        UIMesh m;
         bar->PopulateMesh(m);
         EXPECT_TRUE(m.indices.empty()) << empty;
     }
 }
 
-TEST_F(UiFixture, RadialFillCoversItsShareOfTheSquareInItsDirection) {
+TEST_F(UIFixture, RadialFillCoversItsShareOfTheSquareInItsDirection) {
     Image* dial = ImageAt("Dial", canvas->gameObject(), {0, 0}, {200, 200});
     dial->type = Image::Type::Filled;
     dial->fillMethod = Image::FillMethod::Radial360;
     float previous = -1;
     for (float f : {0.0f, 0.1f, 0.125f, 0.25f, 0.5f, 0.625f, 0.75f, 0.999f, 1.0f}) {
-        UiMesh m;
+        UIMesh m;
         dial->fillAmount = f;
         dial->PopulateMesh(m);
         // On a square, each eighth from an edge's midpoint is an equal triangle.
@@ -111,7 +111,7 @@ TEST_F(UiFixture, RadialFillCoversItsShareOfTheSquareInItsDirection) {
         dial->fillOrigin = d.origin;
         dial->fillClockwise = d.clockwise;
         dial->fillAmount = 0.25f;
-        UiMesh m;
+        UIMesh m;
         dial->PopulateMesh(m);
         Vec2 c = Centroid(m);
         EXPECT_GT(c.x * d.sx, 10) << "origin " << d.origin << " cw " << d.clockwise;
@@ -119,7 +119,7 @@ TEST_F(UiFixture, RadialFillCoversItsShareOfTheSquareInItsDirection) {
     }
 }
 
-TEST_F(UiFixture, SlicedImageKeepsCornersAndShrinksThemWhenTooSmall) {
+TEST_F(UIFixture, SlicedImageKeepsCornersAndShrinksThemWhenTooSmall) {
     auto sprite = std::make_shared<Sprite>();
     sprite->name = "Test/Panel";
     sprite->size = Vec2(64, 64);
@@ -127,7 +127,7 @@ TEST_F(UiFixture, SlicedImageKeepsCornersAndShrinksThemWhenTooSmall) {
     Image* panel = ImageAt("Panel", canvas->gameObject(), {0, 0}, {300, 100});
     panel->SetSprite(sprite);
     panel->type = Image::Type::Sliced;
-    UiMesh m;
+    UIMesh m;
     panel->PopulateMesh(m);
     EXPECT_EQ(m.indices.size(), 9u * 6);
     EXPECT_NEAR(Area(m), 300 * 100, 1e-2f);
@@ -147,7 +147,7 @@ TEST_F(UiFixture, SlicedImageKeepsCornersAndShrinksThemWhenTooSmall) {
     EXPECT_EQ(panel->rectTransform()->Size(), Vec2(64, 64));
 }
 
-TEST_F(UiFixture, ConsecutiveElementsSharingATextureBatchIntoOneDrawCall) {
+TEST_F(UIFixture, ConsecutiveElementsSharingATextureBatchIntoOneDrawCall) {
     auto atlasA = std::make_shared<Texture>(4, 4), atlasB = std::make_shared<Texture>(4, 4);
     auto spriteOn = [](std::shared_ptr<Texture> t) {
         auto s = std::make_shared<Sprite>();
@@ -161,7 +161,7 @@ TEST_F(UiFixture, ConsecutiveElementsSharingATextureBatchIntoOneDrawCall) {
         images.back()->SetSprite(spriteOn(atlasA));
     }
     Screen(720, 1280);
-    UiDrawList list;
+    UIDrawList list;
     ui().BuildDrawList(list);
     ASSERT_EQ(list.batches.size(), 1u);
     EXPECT_EQ(list.batches[0].indexCount, 24u);
@@ -186,19 +186,19 @@ TEST_F(UiFixture, ConsecutiveElementsSharingATextureBatchIntoOneDrawCall) {
     EXPECT_NEAR(list.vertices[0].position.y, 640 - 25, 1e-3f);
 }
 
-TEST_F(UiFixture, MissingSpriteIsNamedInTheLogAndDrawsAPlaceholder) {
+TEST_F(UIFixture, MissingSpriteIsNamedInTheLogAndDrawsAPlaceholder) {
     LogCapture logs;
     Image* img = ImageAt("Icon", canvas->gameObject(), {0, 0}, {50, 50});
     img->SetSprite("UI/NoSuchSprite");
     ASSERT_NE(img->sprite(), nullptr);
     EXPECT_TRUE(img->sprite()->placeholder);
     EXPECT_TRUE(logs.Contains("UI/NoSuchSprite", LogLevel::Error));
-    UiMesh m;
+    UIMesh m;
     img->PopulateMesh(m);
     EXPECT_EQ(m.indices.size(), 6u);
 }
 
-class TextTest : public UiFixture {
+class TextTest : public UIFixture {
 protected:
     Text* Label(const std::string& s, Vec2 size, int fontSize = 40) {
         GameObject* go = Element("Label", canvas->gameObject(), {0, 0}, size);
@@ -207,7 +207,7 @@ protected:
         t->fontSize = fontSize;
         return t;
     }
-    static int Quads(const UiMesh& m) { return static_cast<int>(m.indices.size() / 6); }
+    static int Quads(const UIMesh& m) { return static_cast<int>(m.indices.size() / 6); }
 };
 
 TEST_F(TextTest, DigitsSymbolsAndAccentedLettersAllHaveGlyphs) {
@@ -219,7 +219,7 @@ TEST_F(TextTest, DigitsSymbolsAndAccentedLettersAllHaveGlyphs) {
         EXPECT_TRUE(t->font()->HasGlyph(cp)) << static_cast<uint32_t>(cp);
         EXPECT_FALSE(t->font()->GetGlyph(cp, 40).replaced);
     }
-    UiMesh m;
+    UIMesh m;
     t->PopulateMesh(m);
     EXPECT_EQ(Quads(m), 17) << "one quad per visible letter";
 }
@@ -232,7 +232,7 @@ TEST_F(TextTest, MissingGlyphsDrawTheReplacementAndBrokenUtf8IsSafe) {
     ASSERT_EQ(cps.size(), 4u);
     EXPECT_EQ(cps[3], U'\uFFFD');
     EXPECT_TRUE(t->font()->GetGlyph(cps[1], 40).replaced);
-    UiMesh m;
+    UIMesh m;
     t->PopulateMesh(m);
     EXPECT_EQ(Quads(m), 4) << "every letter, known or not, draws something";
 }
@@ -252,7 +252,7 @@ TEST_F(TextTest, WrapsAtWordsAlignsAndOutlines) {
     EXPECT_EQ(t->LineCount(), 3);
     t->truncate = true;
     t->rectTransform()->sizeDelta = Vec2(600, 100);  // two lines of 40 fit
-    UiMesh m;
+    UIMesh m;
     t->PopulateMesh(m);
     EXPECT_EQ(Quads(m), 6) << "the third line is dropped";
 
@@ -260,7 +260,7 @@ TEST_F(TextTest, WrapsAtWordsAlignsAndOutlines) {
     t->text = "88";
     auto xRange = [&](TextAnchor a) {
         t->alignment = a;
-        UiMesh mm;
+        UIMesh mm;
         t->PopulateMesh(mm);
         return BoundsOf(mm);
     };
@@ -271,7 +271,7 @@ TEST_F(TextTest, WrapsAtWordsAlignsAndOutlines) {
     EXPECT_NEAR((mid.mn.y + mid.mx.y) * 0.5f, 0, 10);
 
     t->outline = true;
-    UiMesh outlined;
+    UIMesh outlined;
     t->PopulateMesh(outlined);
     EXPECT_EQ(Quads(outlined), 10) << "four outline copies under each letter";
     EXPECT_EQ(outlined.vertices.front().color, Color::Black());
@@ -281,7 +281,7 @@ TEST_F(TextTest, GlyphsAreRasterisedAtTheCanvasPixelScale) {
     Text* t = Label("8", {200, 100}, 40);
     Screen(1080, 2340);  // 1.5 pixels per unit
     ASSERT_NE(t->font(), nullptr);
-    UiMesh m;
+    UIMesh m;
     t->PopulateMesh(m);
     Bounds2 b = BoundsOf(m);
     const Font::Glyph& g = t->font()->GetGlyph(U'8', 60);
@@ -299,7 +299,7 @@ TEST_F(TextTest, MissingFontIsNamedAndTheDefaultStandsIn) {
     EXPECT_NE(error.find("Fonts/Broken.ttf"), std::string::npos);
 }
 
-TEST_F(UiFixture, GeneratedAtlasServesNineSlicedPanelsAndIcons) {
+TEST_F(UIFixture, GeneratedAtlasServesNineSlicedPanelsAndIcons) {
     auto panel = Sprites::Get("UI/Panel");
     ASSERT_FALSE(panel->placeholder) << "the sprite generator's atlas is in the build tree";
     EXPECT_GT(panel->border.x, 0);

@@ -26,7 +26,7 @@ Vec2 ScreenMax(RectTransform* rt) {
 }
 }  // namespace
 
-class ScreenFitTest : public UiFixture, public ::testing::WithParamInterface<ScreenCase> {};
+class ScreenFitTest : public UIFixture, public ::testing::WithParamInterface<ScreenCase> {};
 
 // Anchored corners stay glued to the screen's corners and centre at every
 // screen shape, in canvas units scaled by the scaler's factor.
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{1536, 2048, MatchMode::Expand, 0, 1.6f},
                       ScreenCase{1536, 2048, MatchMode::MatchWidthOrHeight, 0, 1536.0f / 720}));
 
-TEST_F(UiFixture, ExpandKeepsTheWholeReferenceLayoutVisible) {
+TEST_F(UIFixture, ExpandKeepsTheWholeReferenceLayoutVisible) {
     // Loading screens switch to expand so the 720 x 1280 layout fits any shape.
     auto* scaler = canvas->gameObject()->GetComponent<CanvasScaler>();
     for (auto [w, h] : {std::pair{1080, 2340}, {1536, 2048}, {720, 1280}, {2000, 1000}}) {
@@ -95,7 +95,7 @@ TEST_F(UiFixture, ExpandKeepsTheWholeReferenceLayoutVisible) {
     }
 }
 
-TEST_F(UiFixture, MovedTransformAndAnchoredPositionAgree) {
+TEST_F(UIFixture, MovedTransformAndAnchoredPositionAgree) {
     GameObject* root = canvas->gameObject();
     auto* panel = Element("Panel", root, {0, 0}, {400, 400})->GetComponent<RectTransform>();
     auto* child = Element("Child", panel->gameObject(), {0, 0}, {50, 50})->GetComponent<RectTransform>();
@@ -117,7 +117,7 @@ TEST_F(UiFixture, MovedTransformAndAnchoredPositionAgree) {
     EXPECT_NEAR(copy->GetComponent<RectTransform>()->AnchoredPosition().x, 50, 1e-3f);
 }
 
-TEST_F(UiFixture, ScreenAndLocalPointsRoundTripThroughScaleAndRotation) {
+TEST_F(UIFixture, ScreenAndLocalPointsRoundTripThroughScaleAndRotation) {
     Screen(1080, 2340);
     auto* e = Element("E", canvas->gameObject(), {100, -200}, {300, 100})->GetComponent<RectTransform>();
     e->transform()->SetLocalScale({2, 0.5f, 1});
@@ -135,7 +135,7 @@ TEST_F(UiFixture, ScreenAndLocalPointsRoundTripThroughScaleAndRotation) {
     EXPECT_FALSE(ScreenPointToLocalPointInRectangle(*e, {540, 1170}, out)) << "zero scale has no local point";
 }
 
-TEST_F(UiFixture, GridPlacesCellsRowByRowFromTheTopLeft) {
+TEST_F(UIFixture, GridPlacesCellsRowByRowFromTheTopLeft) {
     GameObject* gridGo = Element("Grid", canvas->gameObject(), {0, 0}, {340, 400});
     auto* grid = gridGo->AddComponent<GridLayoutGroup>();
     grid->cellSize = Vec2(100, 50);

@@ -24,7 +24,7 @@ public:
 };
 }  // namespace
 
-class PointerTest : public UiFixture {
+class PointerTest : public UIFixture {
 protected:
     Probe* ProbeAt(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size) {
         ImageAt(name, parent, pos, size);
@@ -231,7 +231,7 @@ TEST_F(PointerTest, BackKeyIsReportedForTheFrameAndToListeners) {
 
 #include "engine/platform/HeadlessApp.h"
 
-TEST(UiInputTest, ScriptedTapsReachButtonsThroughTheEngineInput) {
+TEST(UIInputTest, ScriptedTapsReachButtonsThroughTheEngineInput) {
     HeadlessApp app(HeadlessApp::Options{1080, 2340});
     World& world = app.GetWorld();
     GameObject* canvasGo = world.CreateObject("Canvas");

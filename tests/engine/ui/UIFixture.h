@@ -7,11 +7,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 
 // A world with one 720 x 1280 canvas and helpers that build elements on it
 // and drive the pointer the way the platform does.
-class UiFixture : public ::testing::Test {
+class UIFixture : public ::testing::Test {
 protected:
     using Vec2 = engine::Vec2;
     void SetUp() override { canvas = MakeCanvas("Canvas", 0); }
@@ -57,7 +57,7 @@ protected:
         world.screenHeight = h;
         ui().Layout();
     }
-    engine::ui::UiSystem& ui() { return world.GetSystem<engine::ui::UiSystem>(); }
+    engine::ui::UISystem& ui() { return world.GetSystem<engine::ui::UISystem>(); }
     // A tap at a point given in canvas units from the canvas centre.
     void Tap(Vec2 canvasPoint) { TapScreen(canvas->CanvasToScreen(canvasPoint)); }
     void TapScreen(Vec2 screen) {

@@ -216,7 +216,7 @@ TEST_F(UiBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
     EXPECT_FLOAT_EQ(blink->startPos.x, -(55.0f + 230.0f));
     EXPECT_FLOAT_EQ(blink->endPos.x, 55.0f + 230.0f);
     // Out of sight at either end: the streak is cut to the button.
-    engine::ui::UiMesh mesh;
+    engine::ui::UIMesh mesh;
     streak->PopulateMesh(mesh);
     EXPECT_TRUE(mesh.vertices.empty());
     float widest = 0, biggest = 0;

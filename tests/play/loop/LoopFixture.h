@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/devtools/TestController.h"
 #include "game/flow/GameController.h"
 #include "game/progress/LevelController.h"
@@ -61,7 +61,7 @@ protected:
     void Press(const char* path) {
         engine::Vec2 p = Where(path);
         engine::GameObject* target = GetWorld().Find(path);
-        auto hits = GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(p);
+        auto hits = GetWorld().GetSystem<engine::ui::UISystem>().RaycastAll(p);
         if (target && (hits.empty() || !IsWithin(hits.front()->gameObject(), target)))
             ADD_FAILURE() << "a tap on " << path << " lands on "
                           << (hits.empty() ? std::string("nothing that takes it") : PathOf(hits.front()->gameObject()));

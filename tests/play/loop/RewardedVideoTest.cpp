@@ -47,7 +47,7 @@ protected:
     bool CollectButtonLive() { return Shown(success->collectBtnItem) && !success->IsStopOption(); }
     // What a tap on an element would land on first.
     std::string TopAt(const char* path) {
-        auto hits = GetWorld().GetSystem<engine::ui::UiSystem>().RaycastAll(Where(path));
+        auto hits = GetWorld().GetSystem<engine::ui::UISystem>().RaycastAll(Where(path));
         return hits.empty() ? std::string() : PathOf(hits.front()->gameObject());
     }
     game::CommonUI* Overlay() { return Manager()->commonUI.Get(); }

@@ -1,11 +1,11 @@
 // Off-screen pictures of every screen at phone sizes, for people to look at:
 // build/<config>/screenshots/<screen>_<w>x<h>.png.
-#include <SDL.h>
 
 #include <cstdlib>
 #include <filesystem>
 
 #include "LoopFixture.h"
+#include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -15,7 +15,6 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
-#include "tests/support/OffscreenGl.h"
 
 namespace {
 using game::UIType;
@@ -45,8 +44,8 @@ TEST_P(ScreenshotTest, EveryScreen) {
     // Software GL takes minutes for these: only when asked for.
     if (!std::getenv("RB_SCREENSHOTS")) GTEST_SKIP() << "set RB_SCREENSHOTS=1 to write the screen pictures";
     auto [w, h] = GetParam();
-    rbtest::OffscreenGl gl(w, h);
-    if (!gl.context) GTEST_SKIP() << "no off-screen GL ES 3 context: " << SDL_GetError();
+    engine::OffscreenContext gl(w, h);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
     ASSERT_TRUE(GetWorld().GetSystem<engine::RenderSystem>().EnableGpu());
     game::CurrencyController::EarnMoney(1250, false);
     Launch();

@@ -1,4 +1,4 @@
-#include "engine/ui/UiDemo.h"
+#include "engine/demo/UIDemo.h"
 
 #include <string>
 
@@ -40,7 +40,7 @@ Text* Label(World& w, const char* name, GameObject* parent, Vec2 anchor, Vec2 po
 }
 }  // namespace
 
-GameObject* BuildUiDemo(World& w) {
+GameObject* BuildUIDemo(World& w) {
     GameObject* canvasGo = w.CreateObject("DemoCanvas");
     canvasGo->SetLayer(5);
     canvasGo->AddComponent<RectTransform>();

@@ -13,17 +13,17 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/PointerEvents.h"
-#include "engine/ui/UiMesh.h"
+#include "engine/ui/UIMesh.h"
 
 namespace engine::ui {
 
 class Canvas;
 class Graphic;
 
-class UiSystem : public WorldSystem {
+class UISystem : public WorldSystem {
 public:
-    explicit UiSystem(World& world);
-    ~UiSystem() override;
+    explicit UISystem(World& world);
+    ~UISystem() override;
 
     void Register(Canvas* c);
     void Unregister(Canvas* c);
@@ -53,8 +53,8 @@ public:
     void RemoveBackListener(int id);
 
     // Geometry of every visible element in drawing order, batched.
-    void BuildDrawList(UiDrawList& out);
-    const UiDrawList& LastDrawList() const { return drawList_; }
+    void BuildDrawList(UIDrawList& out);
+    const UIDrawList& LastDrawList() const { return drawList_; }
     // Draw calls the last drawn frame took (one per batch).
     int DrawCallsLastFrame() const { return static_cast<int>(drawList_.batches.size()); }
 
@@ -76,8 +76,8 @@ private:
     };
     std::vector<BackListener> backListeners_;
     int nextBackId_ = 1;
-    UiDrawList drawList_;
-    UiMesh scratch_;
+    UIDrawList drawList_;
+    UIMesh scratch_;
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;
     int overlayId_ = 0;

@@ -7,11 +7,11 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine::ui {
 
-struct UiSystem::Gpu {
+struct UISystem::Gpu {
     Mesh mesh{"UI"};
     struct Cached {
         std::weak_ptr<Texture> texture;
@@ -20,7 +20,7 @@ struct UiSystem::Gpu {
     std::map<const Texture*, Cached> materials;
     std::shared_ptr<Material> plain;
 
-    const Material& For(const UiBatch& b) {
+    const Material& For(const UIBatch& b) {
         if (b.materialRef) {
             // A custom material keeps its own values; the batch's texture goes in its main slot.
             if (b.textureRef && b.materialRef->MainTexture() != b.textureRef) b.materialRef->SetMainTexture(b.textureRef);
@@ -39,7 +39,7 @@ struct UiSystem::Gpu {
         return *it->second.material;
     }
 
-    void Draw(const UiDrawList& list, OverlayContext& ctx) {
+    void Draw(const UIDrawList& list, OverlayContext& ctx) {
         if (list.batches.empty()) return;
         std::vector<Vec3> pos;
         std::vector<Vec2> uv;
@@ -47,14 +47,14 @@ struct UiSystem::Gpu {
         pos.reserve(list.vertices.size());
         uv.reserve(list.vertices.size());
         col.reserve(list.vertices.size());
-        for (const UiVertex& v : list.vertices) {
+        for (const UIVertex& v : list.vertices) {
             pos.push_back(Vec3(v.position.x, v.position.y, 0.0f));
             uv.push_back(v.uv);
             col.push_back(v.color);
         }
         std::vector<std::vector<uint32_t>> slots;
         slots.reserve(list.batches.size());
-        for (const UiBatch& b : list.batches)
+        for (const UIBatch& b : list.batches)
             slots.emplace_back(list.indices.begin() + b.firstIndex, list.indices.begin() + b.firstIndex + b.indexCount);
         mesh.SetNormals(std::vector<Vec3>(pos.size(), Vec3(0, 0, -1)));
         mesh.SetVertices(std::move(pos), false);
@@ -69,7 +69,7 @@ struct UiSystem::Gpu {
     }
 };
 
-UiSystem::UiSystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) {
+UISystem::UISystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) {
     overlayId_ = world.GetSystem<RenderSystem>().AddOverlay(100, [this](OverlayContext& ctx) {
         BuildDrawList(drawList_);
         gpu_->Draw(drawList_, ctx);
@@ -98,9 +98,9 @@ UiSystem::UiSystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) 
         100);
 }
 
-UiSystem::~UiSystem() = default;
+UISystem::~UISystem() = default;
 
-void UiSystem::OnWorldEnding() {
+void UISystem::OnWorldEnding() {
     canvases_.clear();
     if (RenderSystem* rs = world_.FindSystem<RenderSystem>()) rs->RemoveOverlay(overlayId_);
     if (Input* in = world_.FindSystem<Input>()) in->RemoveHandler(inputId_);

@@ -10,5 +10,5 @@ class GameObject;
 namespace engine::ui {
 // Builds the screen in the world and returns its canvas object. Tapping
 // "Play" fills the bar by a tenth and bursts coins.
-GameObject* BuildUiDemo(World& world);
+GameObject* BuildUIDemo(World& world);
 }  // namespace engine::ui

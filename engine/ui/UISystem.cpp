@@ -1,4 +1,4 @@
-#include "engine/ui/UiSystem.h"
+#include "engine/ui/UISystem.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +46,15 @@ void Execute(GameObject* go, F&& f) {
 }
 }  // namespace
 
-void UiSystem::Register(Canvas* c) {
+void UISystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) != canvases_.end()) return;
     c->registration_ = nextRegistration_++;
     canvases_.push_back(c);
 }
 
-void UiSystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
+void UISystem::Unregister(Canvas* c) { std::erase(canvases_, c); }
 
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
+std::vector<Canvas*> UISystem::SortedCanvases() const {
     std::vector<Canvas*> out;
     for (Canvas* c : canvases_)
         if (c->IsActiveAndEnabled() && !IsNested(c)) out.push_back(c);
@@ -65,11 +65,11 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
     return out;
 }
 
-void UiSystem::Layout() {
+void UISystem::Layout() {
     for (Canvas* c : SortedCanvases()) c->Layout(world_.screenWidth, world_.screenHeight);
 }
 
-std::vector<Graphic*> UiSystem::RaycastAll(const Vec2& screen) {
+std::vector<Graphic*> UISystem::RaycastAll(const Vec2& screen) {
     std::vector<Graphic*> hits;
     auto canvases = SortedCanvases();
     std::vector<Graphic*> graphics;
@@ -89,7 +89,7 @@ std::vector<Graphic*> UiSystem::RaycastAll(const Vec2& screen) {
     return hits;
 }
 
-void UiSystem::PointerDown(const Vec2& screen) {
+void UISystem::PointerDown(const Vec2& screen) {
     if (down_) return;  // one pointer: a second press before the release is ignored
     Layout();
     auto hits = RaycastAll(screen);
@@ -106,7 +106,7 @@ void UiSystem::PointerDown(const Vec2& screen) {
     Execute<IPointerDownHandler>(pressed, [&](IPointerDownHandler& h) { h.OnPointerDown(event_); });
 }
 
-void UiSystem::PointerMove(const Vec2& screen) {
+void UISystem::PointerMove(const Vec2& screen) {
     if (!down_) return;
     event_.delta = screen - event_.position;
     event_.position = screen;
@@ -116,7 +116,7 @@ void UiSystem::PointerMove(const Vec2& screen) {
     Execute<IDragHandler>(dragRef_.Get(), [&](IDragHandler& h) { h.OnDrag(event_); });
 }
 
-void UiSystem::PointerUp(const Vec2& screen) {
+void UISystem::PointerUp(const Vec2& screen) {
     if (!down_) return;
     Layout();
     event_.delta = screen - event_.position;
@@ -137,23 +137,23 @@ void UiSystem::PointerUp(const Vec2& screen) {
     event_.dragging = false;
 }
 
-void UiSystem::BackKey() {
+void UISystem::BackKey() {
     backFrame_ = world_.time.frameCount;
     auto listeners = backListeners_;
     for (auto& l : listeners) l.fn();
 }
 
-int UiSystem::AddBackListener(std::function<void()> fn) {
+int UISystem::AddBackListener(std::function<void()> fn) {
     int id = nextBackId_++;
     backListeners_.push_back({id, std::move(fn)});
     return id;
 }
 
-void UiSystem::RemoveBackListener(int id) {
+void UISystem::RemoveBackListener(int id) {
     std::erase_if(backListeners_, [id](const BackListener& l) { return l.id == id; });
 }
 
-void UiSystem::BuildDrawList(UiDrawList& out) {
+void UISystem::BuildDrawList(UIDrawList& out) {
     out.Clear();
     out.screenWidth = world_.screenWidth;
     out.screenHeight = world_.screenHeight;
@@ -168,8 +168,8 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
         if (scratch_.indices.empty()) continue;
         const Mat4& m = g->transform()->LocalToWorldMatrix();
         auto base = static_cast<uint32_t>(out.vertices.size());
-        for (const UiVertex& v : scratch_.vertices) {
-            UiVertex w = v;
+        for (const UIVertex& v : scratch_.vertices) {
+            UIVertex w = v;
             w.position = Vec3(m * Vec4(v.position, 1.0f));
             w.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a * alpha};
             out.vertices.push_back(w);
@@ -181,7 +181,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
             out.batches.back().material == g->material.get()) {
             out.batches.back().indexCount += static_cast<uint32_t>(scratch_.indices.size());
         } else {
-            UiBatch b;
+            UIBatch b;
             b.texture = tex.get();
             b.material = g->material.get();
             b.textureRef = std::move(tex);
@@ -194,7 +194,7 @@ void UiSystem::BuildDrawList(UiDrawList& out) {
     }
 }
 
-void UiSystem::OnPhase(FramePhase phase) {
+void UISystem::OnPhase(FramePhase phase) {
     if (phase == FramePhase::LateUpdate) {
         Layout();
     } else if (phase == FramePhase::Render) {

@@ -14,14 +14,14 @@ class Material;
 
 namespace engine::ui {
 
-struct UiVertex {
+struct UIVertex {
     Vec3 position;  // element-local while built, screen pixels in a draw list
     Vec2 uv;
     Color color;
 };
 
-struct UiMesh {
-    std::vector<UiVertex> vertices;
+struct UIMesh {
+    std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
 
     void Clear() {
@@ -29,13 +29,13 @@ struct UiMesh {
         indices.clear();
     }
     // Corners counter-clockwise from the bottom-left.
-    void AddQuad(const UiVertex& a, const UiVertex& b, const UiVertex& c, const UiVertex& d);
+    void AddQuad(const UIVertex& a, const UIVertex& b, const UIVertex& c, const UIVertex& d);
     // Axis-aligned quad with a texture-coordinate rectangle (u0, v0, u1, v1).
     void AddRect(const Vec2& min, const Vec2& max, const Vec4& uv, const Color& color);
-    void AddTriangle(const UiVertex& a, const UiVertex& b, const UiVertex& c);
+    void AddTriangle(const UIVertex& a, const UIVertex& b, const UIVertex& c);
 };
 
-struct UiBatch {
+struct UIBatch {
     const Texture* texture = nullptr;  // null: plain white
     const Material* material = nullptr;  // null: the default UI material
     std::shared_ptr<Texture> textureRef;  // keeps the texture alive until drawn
@@ -44,11 +44,11 @@ struct UiBatch {
     uint32_t indexCount = 0;
 };
 
-struct UiDrawList {
+struct UIDrawList {
     int screenWidth = 0, screenHeight = 0;
-    std::vector<UiVertex> vertices;
+    std::vector<UIVertex> vertices;
     std::vector<uint32_t> indices;
-    std::vector<UiBatch> batches;
+    std::vector<UIBatch> batches;
     int elementCount = 0;  // graphics that produced geometry
 
     void Clear() {

@@ -1,0 +1,25 @@
+# Fails when an engine header or code above the engine (game/, app/) includes a
+# library the engine links privately. GL ES and SQLite headers sit on the
+# compiler's default path, so the include roots alone cannot keep them out.
+#   cmake -DROOT=<source dir> -P cmake/CheckPrivateIncludes.cmake
+set(pattern "^[ \t]*#[ \t]*include[ \t]*[<\"](SDL[^>\"]*|GLES[0-9]*/[^>\"]*|EGL/[^>\"]*|sqlite3\\.h|ft2build\\.h|freetype/[^>\"]*)[>\"]")
+file(GLOB_RECURSE files ${ROOT}/engine/*.h ${ROOT}/game/*.h ${ROOT}/game/*.cpp ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
+set(problems "")
+foreach(f ${files})
+  file(STRINGS ${f} hits REGEX "${pattern}")
+  if(NOT hits)
+    continue()
+  endif()
+  file(STRINGS ${f} lines)
+  set(n 0)
+  foreach(line IN LISTS lines)
+    math(EXPR n "${n} + 1")
+    if(line MATCHES "${pattern}")
+      file(RELATIVE_PATH rel ${ROOT} ${f})
+      string(APPEND problems "${rel}:${n}: includes ${CMAKE_MATCH_1}, which only engine sources may use\n")
+    endif()
+  endforeach()
+endforeach()
+if(problems)
+  message(FATAL_ERROR "${problems}")
+endif()
