@@ -46,8 +46,6 @@ public:
     static const Entry* Find(std::type_index type);
     // The entry of a component's exact type; null when unregistered.
     static const Entry* Of(const Component& c);
-    // The registered name, or the demangled C++ type name.
-    static std::string NameOf(const Component& c);
     static std::vector<const Entry*> All();  // by name
 
 private:

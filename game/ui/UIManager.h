@@ -44,7 +44,6 @@ public:
     // Every screen asked for so far, oldest first (also those not registered).
     const std::vector<UIType>& OpenedUI() const { return opened_; }
 
-    const char* TypeName() const override { return "UIManager"; }
 
 protected:
     void Awake() override;
