@@ -28,7 +28,8 @@ public:
     };
 
     // Registering the same type under the same name again is harmless; a name
-    // taken by another type is refused with an error.
+    // taken by another type is refused with an error. The first name a type
+    // gets is its Component::TypeName().
     template <class T>
     static bool Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
