@@ -101,7 +101,6 @@ class Animator : public ComponentOf<Animator> {
 public:
     std::string controllerPath;
     static void DeclareFields(reflect::RecordBuilder<Animator>& f);
-    const char* TypeName() const override { return "Animator"; }
 
     void SetController(std::shared_ptr<AnimatorController> c);
     const std::shared_ptr<AnimatorController>& Controller() const { return controller_; }

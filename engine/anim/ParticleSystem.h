@@ -57,7 +57,6 @@ public:
     bool additive = false;
 
     static void DeclareFields(reflect::RecordBuilder<ParticleSystem>& f);
-    const char* TypeName() const override { return "ParticleSystem"; }
 
     void Play();
     // Stops emitting; live particles finish their lives unless cleared.
@@ -103,7 +102,6 @@ class ParticleGraphic : public ComponentOf<ParticleGraphic, ui::Graphic> {
 public:
     std::string spritePath = "UI/Glow";
     static void DeclareFields(reflect::RecordBuilder<ParticleGraphic>& f);
-    const char* TypeName() const override { return "ParticleGraphic"; }
     ParticleGraphic() { raycastTarget = false; }
     void PopulateMesh(ui::UIMesh& out) const override;
     std::shared_ptr<Texture> MainTexture() const override;

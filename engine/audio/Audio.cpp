@@ -143,9 +143,6 @@ void AudioSource::DeclareFields(reflect::RecordBuilder<AudioSource>& f) {
     f.Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
-AudioSource::AudioSource(const AudioSource& o)
-    : ComponentOf<AudioSource>(o), clipPath(o.clipPath), loop(o.loop), volume(o.volume), playOnAwake(o.playOnAwake), clip_(o.clip_) {}
-
 AudioSource::~AudioSource() { AudioDevice::ReleaseChannel(channel_); }
 
 void AudioSource::Awake() {

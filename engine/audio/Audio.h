@@ -55,9 +55,7 @@ public:
     bool playOnAwake = false;
 
     static void DeclareFields(reflect::RecordBuilder<AudioSource>& f);
-    const char* TypeName() const override { return "AudioSource"; }
     AudioSource() = default;
-    AudioSource(const AudioSource& o);
     ~AudioSource() override;
 
     const std::shared_ptr<AudioClip>& clip() const { return clip_; }

@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include <unordered_map>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -12,6 +14,31 @@ void RemapDeclaredReferences(const reflect::RecordDesc& record, void* object, co
         if (!t.getRef) return;
         if (Object* o = t.getRef(value)) t.setRef(value, map.RemapObject(o));
     });
+}
+
+namespace {
+struct TypeNames {
+    std::unordered_map<std::type_index, std::string> registered;
+    std::unordered_map<std::type_index, std::string> demangled;  // unregistered types, on first ask
+};
+TypeNames& Names() {
+    static TypeNames n;
+    return n;
+}
+}  // namespace
+
+void detail::NameComponentType(std::type_index type, std::string name) {
+    Names().registered.emplace(type, std::move(name));
+}
+
+const char* Component::TypeName() const {
+    // Map nodes stay put, so the text outlives later registrations.
+    TypeNames& n = Names();
+    const std::type_index type(typeid(*this));
+    if (auto it = n.registered.find(type); it != n.registered.end()) return it->second.c_str();
+    auto [it, added] = n.demangled.try_emplace(type);
+    if (added) it->second = reflect::detail::Demangle(type.name());
+    return it->second.c_str();
 }
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }

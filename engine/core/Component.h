@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <typeinfo>
 
 #include "engine/core/Object.h"
@@ -22,8 +23,8 @@ class RoutineHandle;
 class Component : public Object {
 public:
     Component() = default;
-    // Copies carry the authored state only, never the attachment or life-cycle flags.
-    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    // Only Clone copies a component: a fresh one with the declared fields copied over.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     ~Component() override = default;
 
@@ -47,11 +48,14 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
-    // Deep copy for Instantiate. ComponentOf<T> provides it from T's copy constructor.
+    // Copy for Instantiate: ComponentOf<T> default-constructs a T and copies
+    // the enabled flag and T's declared fields; everything else starts fresh.
     virtual std::unique_ptr<Component> Clone() const = 0;
     // After a subtree is copied, lets the copy point its references at the copied objects.
     virtual void RemapReferences(const CloneMap&) {}
-    virtual const char* TypeName() const { return typeid(*this).name(); }
+    // The name the type is registered under for content (ComponentRegistry),
+    // else its C++ name.
+    const char* TypeName() const;
 
 protected:
     virtual void Awake() {}
@@ -80,21 +84,52 @@ private:
 // Points every declared reference field of a copied component into the copy.
 void RemapDeclaredReferences(const reflect::RecordDesc& record, void* object, const CloneMap& map);
 
-// Base to derive concrete components from: supplies Clone through the copy
-// constructor, and RemapReferences from the declared fields on top of the
-// base's (an override for undeclared references should call this one too).
+namespace detail {
+// Gives a component type its content name (ComponentRegistry does this); the
+// first name given stays.
+void NameComponentType(std::type_index type, std::string name);
+
+// The declared fields of a ComponentOf<Derived, Base>: Derived's record (its
+// bases through Base<B>() in DeclareFields), else the base's when Derived
+// declares none; At gives the address that record's accessors take.
+template <class Derived, class Base>
+struct Declared {
+    static constexpr bool own = reflect::detail::HasDeclareFields<Derived>;
+    static constexpr bool any = own || reflect::detail::HasDeclareFields<Base>;
+    static const reflect::RecordDesc& Record() {
+        if constexpr (own) return reflect::RecordOf<Derived>();
+        else return reflect::RecordOf<Base>();
+    }
+    static void* At(Derived* c) {
+        if constexpr (own) return c;
+        else return static_cast<Base*>(c);
+    }
+    static const void* At(const Derived* c) {
+        if constexpr (own) return c;
+        else return static_cast<const Base*>(c);
+    }
+};
+}  // namespace detail
+
+// Base to derive concrete components from: supplies Clone from the declared
+// fields, and RemapReferences for them on top of the base's (an override for
+// undeclared references should call this one too).
 template <class Derived, class Base = Component>
 class ComponentOf : public Base {
 public:
     using Base::Base;
     std::unique_ptr<Component> Clone() const override {
-        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+        using D = detail::Declared<Derived, Base>;
+        auto copy = std::make_unique<Derived>();
+        copy->SetEnabled(this->Enabled());  // not attached yet: only the flag is set
+        if constexpr (D::any) reflect::CopyFields(D::Record(), D::At(copy.get()), D::At(static_cast<const Derived*>(this)));
+        return copy;
     }
     void RemapReferences(const CloneMap& map) override {
+        using D = detail::Declared<Derived, Base>;
         // The base's own remapping first (hand-written ones included); remapping twice is harmless.
         Base::RemapReferences(map);
-        if constexpr (reflect::detail::HasDeclareFields<Derived>)
-            RemapDeclaredReferences(reflect::RecordOf<Derived>(), static_cast<Derived*>(this), map);
+        if constexpr (D::any) RemapDeclaredReferences(D::Record(), D::At(static_cast<Derived*>(this)), map);
     }
 };
 

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ResourceFields.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
@@ -23,9 +24,10 @@ public:
     float spinSpeed = 30.0f;  // degrees per second
 
     DemoController() = default;
-    DemoController(const DemoController& o)
-        : ComponentOf<DemoController>(o), mainCamera(o.mainCamera), turntable(o.turntable), stampBoard(o.stampBoard),
-          spinSpeed(o.spinSpeed) {}
+    static void DeclareFields(reflect::RecordBuilder<DemoController>& f) {
+        f.Field("mainCamera", &DemoController::mainCamera).Field("turntable", &DemoController::turntable);
+        f.Field("stampBoard", &DemoController::stampBoard).Field("spinSpeed", &DemoController::spinSpeed);
+    }
 
     // A touch: taps tint what they hit and stamp into the board; drags turn the turntable.
     void PointerDown(const Vec2& screen);

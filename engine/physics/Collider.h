@@ -43,7 +43,6 @@ public:
     Vec3 size{1, 1, 1};
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     Bounds WorldBounds() const override;
-    const char* TypeName() const override { return "BoxCollider"; }
     static void DeclareFields(reflect::RecordBuilder<BoxCollider>& f) {
         f.Field("center", &BoxCollider::center);
         f.Field("size", &BoxCollider::size);
@@ -56,7 +55,6 @@ public:
     float radius = 0.5f;  // scaled by the largest axis of the object's scale
     bool Raycast(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
     Bounds WorldBounds() const override;
-    const char* TypeName() const override { return "SphereCollider"; }
     static void DeclareFields(reflect::RecordBuilder<SphereCollider>& f) {
         f.Field("center", &SphereCollider::center);
         f.Field("radius", &SphereCollider::radius);

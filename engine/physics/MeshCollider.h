@@ -13,8 +13,6 @@ namespace engine {
 class MeshCollider : public ComponentOf<MeshCollider, Collider> {
 public:
     MeshCollider() = default;
-    MeshCollider(const MeshCollider& o)
-        : ComponentOf<MeshCollider, Collider>(o), sharedMesh(o.sharedMesh), hitBackFaces(o.hitBackFaces) {}
 
     std::shared_ptr<Mesh> sharedMesh;
     bool hitBackFaces = false;
@@ -24,7 +22,6 @@ public:
     Bounds WorldBounds() const override;
     // Times the tree was built (tests and benchmarks watch it).
     int BuildCount() const { return builds_; }
-    const char* TypeName() const override { return "MeshCollider"; }
     static void DeclareFields(reflect::RecordBuilder<MeshCollider>& f) {
         f.Field("sharedMesh", &MeshCollider::sharedMesh);
         f.Field("hitBackFaces", &MeshCollider::hitBackFaces);

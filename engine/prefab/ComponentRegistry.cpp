@@ -27,6 +27,7 @@ bool ComponentRegistry::Add(Entry e) {
     auto owned = std::make_unique<Entry>(std::move(e));
     const Entry* raw = owned.get();
     t.byType.emplace(raw->type, raw);
+    detail::NameComponentType(raw->type, raw->name);
     t.byName.emplace(raw->name, std::move(owned));
     return true;
 }
@@ -42,11 +43,6 @@ const ComponentRegistry::Entry* ComponentRegistry::Find(std::type_index type) {
 }
 
 const ComponentRegistry::Entry* ComponentRegistry::Of(const Component& c) { return Find(std::type_index(typeid(c))); }
-
-std::string ComponentRegistry::NameOf(const Component& c) {
-    if (const Entry* e = Of(c)) return e->name;
-    return reflect::detail::Demangle(typeid(c).name());
-}
 
 std::vector<const ComponentRegistry::Entry*> ComponentRegistry::All() {
     std::vector<const Entry*> out;

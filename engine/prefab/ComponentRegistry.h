@@ -28,7 +28,8 @@ public:
     };
 
     // Registering the same type under the same name again is harmless; a name
-    // taken by another type is refused with an error.
+    // taken by another type is refused with an error. The first name a type
+    // gets is its Component::TypeName().
     template <class T>
     static bool Register(std::string name) {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
@@ -46,8 +47,6 @@ public:
     static const Entry* Find(std::type_index type);
     // The entry of a component's exact type; null when unregistered.
     static const Entry* Of(const Component& c);
-    // The registered name, or the demangled C++ type name.
-    static std::string NameOf(const Component& c);
     static std::vector<const Entry*> All();  // by name
 
 private:

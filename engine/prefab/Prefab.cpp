@@ -516,8 +516,8 @@ void PrefabInstantiation::Link() {
                 t.setRef(value, o);
             });
             if (slot != pc.refs.size())
-                Log::Error("{}: {}: the copy of {} has {} reference fields, the prefab {}; check its copy constructor",
-                           nodes[n].file, pc.place, ComponentRegistry::NameOf(*comp), slot, pc.refs.size());
+                Log::Error("{}: {}: the copy of {} has {} reference fields, the prefab {}",
+                           nodes[n].file, pc.place, comp->TypeName(), slot, pc.refs.size());
         }
     }
     linked_ = true;

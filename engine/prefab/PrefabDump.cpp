@@ -81,7 +81,7 @@ void DumpObject(std::string& out, const GameObject& go, const GameObject& root, 
                            Inline(Vec3Json(t.LocalEulerAngles())), Inline(Vec3Json(t.LocalScale())));
     }
     for (auto& c : go.Components()) {
-        out += fmt::format("{}  + {}{}\n", indent, ComponentRegistry::NameOf(*c), c->Enabled() ? "" : "  [disabled]");
+        out += fmt::format("{}  + {}{}\n", indent, c->TypeName(), c->Enabled() ? "" : "  [disabled]");
         const ComponentRegistry::Entry* e = ComponentRegistry::Of(*c);
         if (!e || !e->record) continue;
         const void* obj = e->fieldsConst(c.get());

@@ -81,6 +81,32 @@ void ForEachCustom(const RecordDesc& record, void* object, const ValueVisitor& f
     for (const FieldDesc& f : record.AllFields()) ForEachCustom(*f.type, f.address(object), fn);
 }
 
+void CopyValue(const TypeDesc& type, void* to, const void* from) {
+    switch (type.kind) {
+        case Kind::Record:
+            CopyFields(*type.record, to, from);
+            break;
+        case Kind::List: {
+            const size_t n = type.listSize(from);
+            // Emptied first so every element starts fresh, not as an old element with new fields.
+            type.listResize(to, 0);
+            type.listResize(to, n);
+            for (size_t i = 0; i < n; ++i) {
+                if (type.listAt) CopyValue(*type.element, type.listAt(to, i), type.listAtConst(from, i));
+                else type.listSetBool(to, i, type.listGetBool(from, i));
+            }
+            break;
+        }
+        default:
+            if (type.assign) type.assign(to, from);
+            break;
+    }
+}
+
+void CopyFields(const RecordDesc& record, void* to, const void* from) {
+    for (const FieldDesc& f : record.AllFields()) CopyValue(*f.type, f.address(to), f.addressConst(from));
+}
+
 std::string TypeDesc::EnumName(long long value) const {
     for (auto& [n, v] : enumValues)
         if (v == value) return n;

@@ -96,6 +96,9 @@ struct TypeDesc {
     std::function<void(void*, std::shared_ptr<void>)> setResource;
     // Sets the value to its "empty" state (0, false, no text, empty list).
     std::function<void(void*)> clear;
+    // Every kind but List and Record: copies a value onto another of this type
+    // (references keep their target, resources are shared).
+    std::function<void(void*, const void*)> assign;
 
     // Enum helpers: name for a number ("" when none), number for a name.
     std::string EnumName(long long value) const;
@@ -258,6 +261,10 @@ std::unique_ptr<TypeDesc> MakeType() {
     } else {
         static_assert(sizeof(T) == 0, "type has no field description: add DeclareFields or a CustomType");
     }
+    // Lists and records are copied element by element and field by field (CopyValue).
+    constexpr bool composite = IsVector<T>::value || (!CustomType<T>::declared && HasDeclareFields<T>);
+    if constexpr (!composite && std::is_copy_assignable_v<T>)
+        d->assign = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
     if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
         d->getInt = [](const void* p) { return static_cast<long long>(*static_cast<const T*>(p)); };
         d->setInt = [](void* p, long long v) { *static_cast<T*>(p) = static_cast<T>(v); };
@@ -377,6 +384,13 @@ struct CustomType<std::shared_ptr<R>> : SharedResourceType<R> {};
 using ValueVisitor = std::function<void(const TypeDesc& type, void* value)>;
 void ForEachCustom(const TypeDesc& type, void* value, const ValueVisitor& fn);
 void ForEachCustom(const RecordDesc& record, void* object, const ValueVisitor& fn);
+
+// Copies the declared state only: a record's own and inherited fields, nested
+// records and list elements field by field, so undeclared members of the
+// destination (and of the elements it makes) keep their defaults. References
+// keep naming their original targets; resources are shared.
+void CopyValue(const TypeDesc& type, void* to, const void* from);
+void CopyFields(const RecordDesc& record, void* to, const void* from);
 
 }  // namespace engine::reflect
 

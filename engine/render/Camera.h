@@ -59,7 +59,6 @@ public:
     Ray ScreenPointToRay(const Vec3& screen) const;
     Ray ViewportPointToRay(const Vec3& viewport) const;
 
-    const char* TypeName() const override { return "Camera"; }
     static void DeclareFields(reflect::RecordBuilder<Camera>& f);
 
 protected:

@@ -27,7 +27,6 @@ public:
     // Shadow-map side in texels, 0 when this light casts no shadows now.
     int EffectiveShadowMapSize() const;
 
-    const char* TypeName() const override { return "Light"; }
     static void DeclareFields(reflect::RecordBuilder<Light>& f) {
         f.Field("color", &Light::color);
         f.Field("intensity", &Light::intensity);

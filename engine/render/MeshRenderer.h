@@ -18,8 +18,6 @@ class MeshFilter : public ComponentOf<MeshFilter> {
 public:
     MeshFilter() = default;
     explicit MeshFilter(std::shared_ptr<Mesh> m) : sharedMesh(std::move(m)) {}
-    // A copy shares the mesh until it asks for its own.
-    MeshFilter(const MeshFilter& o) : ComponentOf<MeshFilter>(o), sharedMesh(o.sharedMesh) {}
 
     std::shared_ptr<Mesh> sharedMesh;
 
@@ -29,7 +27,6 @@ public:
         sharedMesh = std::move(m);
         ownsMesh_ = false;
     }
-    const char* TypeName() const override { return "MeshFilter"; }
     static void DeclareFields(reflect::RecordBuilder<MeshFilter>& f) { f.Field("sharedMesh", &MeshFilter::sharedMesh); }
 
 private:
@@ -40,11 +37,6 @@ class MeshRenderer : public ComponentOf<MeshRenderer> {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::shared_ptr<Material> m) { sharedMaterials.push_back(std::move(m)); }
-    MeshRenderer(const MeshRenderer& o)
-        : ComponentOf<MeshRenderer>(o),
-          sharedMaterials(o.sharedMaterials),
-          castShadows(o.castShadows),
-          receiveShadows(o.receiveShadows) {}
 
     // One per sub-mesh; a mesh with more sub-meshes than materials reuses the last.
     std::vector<std::shared_ptr<Material>> sharedMaterials;
@@ -60,7 +52,6 @@ public:
     MeshFilter* Filter() const;
     // World-space box around the mesh; empty at the object's position without a mesh.
     Bounds WorldBounds() const;
-    const char* TypeName() const override { return "MeshRenderer"; }
     static void DeclareFields(reflect::RecordBuilder<MeshRenderer>& f) {
         f.Field("sharedMaterials", &MeshRenderer::sharedMaterials);
         f.Field("castShadows", &MeshRenderer::castShadows);

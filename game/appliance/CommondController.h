@@ -7,7 +7,6 @@ namespace game {
 
 class CommondController : public engine::ComponentOf<CommondController> {
 public:
-    const char* TypeName() const override { return "CommondController"; }
     static void DeclareFields(engine::reflect::RecordBuilder<CommondController>&) {}
 
 protected:
@@ -17,7 +16,6 @@ protected:
 // A component kind without behaviour, kept because scenes name it.
 class Controller : public engine::ComponentOf<Controller> {
 public:
-    const char* TypeName() const override { return "Controller"; }
     static void DeclareFields(engine::reflect::RecordBuilder<Controller>&) {}
 };
 

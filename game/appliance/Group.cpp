@@ -74,27 +74,6 @@ void Group::BonusRenderer::SetRenderer(bool bonus) const {
     }
 }
 
-Group::Group(const Group& o)
-    : engine::ComponentOf<Group>(o),
-      partNodeDicArr(o.partNodeDicArr),
-      partNodeStringDicArr(o.partNodeStringDicArr),
-      applianceBase(o.applianceBase),
-      isUIItem(o.isUIItem),
-      bonusItemArr(o.bonusItemArr),
-      unBonusItemArr(o.unBonusItemArr),
-      bonusRenderer(o.bonusRenderer),
-      changeColorRenderer(o.changeColorRenderer),
-      changeToColor(o.changeToColor),
-      normalColor(o.normalColor),
-      unChangeColorPartType(o.unChangeColorPartType),
-      uiItemDisableItemArr(o.uiItemDisableItemArr),
-      uiItemEnableItemArr(o.uiItemEnableItemArr) {
-    for (auto& pair : partNodeDicArr) {
-        pair.value.treeNode = nullptr;
-        pair.value.group = nullptr;
-    }
-}
-
 void Group::RemapReferences(const engine::CloneMap& map) {
     for (auto& pair : partNodeDicArr) {
         pair.value.mPart = map.Remap(pair.value.mPart);

@@ -34,8 +34,6 @@ public:
     };
 
     Group() = default;
-    // A copy carries the authored tables only; it is set up again by Init.
-    Group(const Group& o);
 
     std::map<int, PartNode*> partNodeDic;
     std::vector<PartNodeDic> partNodeDicArr;
@@ -85,7 +83,6 @@ public:
     int StageStepIndex() const { return stageStepIndex_; }
 
     void RemapReferences(const engine::CloneMap& map) override;
-    const char* TypeName() const override { return "Group"; }
     static void DeclareFields(engine::reflect::RecordBuilder<Group>& b);
 
 protected:

@@ -16,7 +16,6 @@ public:
     static constexpr int kPriority = -1000;
 
     InputReceiver() = default;
-    InputReceiver(const InputReceiver& o) : engine::ComponentOf<InputReceiver>(o) {}
     ~InputReceiver() override;
 
     bool isPointDown = false;
@@ -24,7 +23,6 @@ public:
     void OnPointerDown(const engine::Vec3& pos);
     void OnPointerUp(const engine::Vec3& pos);
 
-    const char* TypeName() const override { return "InputReceiver"; }
     static void DeclareFields(engine::reflect::RecordBuilder<InputReceiver>& b) {
         b.Field("isPointDown", &InputReceiver::isPointDown);
     }

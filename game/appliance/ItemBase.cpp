@@ -8,17 +8,6 @@
 
 namespace game {
 
-ItemBase::ItemBase(const ItemBase& o)
-    : engine::Component(o),
-      Commond(o),
-      startMousePos(o.startMousePos),
-      isPart01(o.isPart01),
-      isPart02(o.isPart02),
-      isFinish(o.isFinish),
-      isOpened(o.isOpened),
-      isStartSuccess(o.isStartSuccess),
-      isFinishSuccess(o.isFinishSuccess) {}
-
 ItemBase::~ItemBase() { Unsubscribe(); }
 
 void ItemBase::Init() {

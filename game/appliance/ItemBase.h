@@ -16,8 +16,6 @@ namespace game {
 class ItemBase : public engine::Component, public Commond {
 public:
     ItemBase() = default;
-    // A copy keeps the authored state; it is not subscribed.
-    ItemBase(const ItemBase& o);
     ~ItemBase() override;
 
     engine::Vec3 startMousePos{0, 0, 0};

@@ -30,7 +30,6 @@ public:
             .Field("bubbleRenderer", &MicrowaveOven::bubbleRenderer)
             .Field("effectOffset", &MicrowaveOven::effectOffset);
     }
-    const char* TypeName() const override { return "MicrowaveOven"; }
 
 protected:
     void OnDestroy() override;

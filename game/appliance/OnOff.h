@@ -10,7 +10,6 @@ struct PartNode;
 class OnOff : public ItemBase {
 public:
     OnOff() = default;
-    OnOff(const OnOff& o) : ItemBase(o), toolId(o.toolId) {}
 
     PartNode* mNode = nullptr;  // set when the tree is built
     int toolId = 0;

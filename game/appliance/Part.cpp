@@ -26,23 +26,6 @@ constexpr float kPoseMoveTime = 1.0f;
 LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 }  // namespace
 
-Part::Part(const Part& o)
-    : ItemBase(o),
-      cameraPos(o.cameraPos),
-      cameraEul(o.cameraEul),
-      onCloseCameraPos(o.onCloseCameraPos),
-      onCloseCameraEul(o.onCloseCameraEul),
-      GroupPos(o.GroupPos),
-      GroupEul(o.GroupEul),
-      partType(o.partType),
-      toolId(o.toolId),
-      mGroup(o.mGroup),
-      isChangeGroupTrans(o.isChangeGroupTrans),
-      isChangeCameraTrans(o.isChangeCameraTrans),
-      currPartIconType(o.currPartIconType),
-      isGuide(o.isGuide),
-      isStartSuccessBeforeOnOff(o.isStartSuccessBeforeOnOff) {}
-
 void Part::DeclareFields(engine::reflect::RecordBuilder<Part>& b) {
     b.Base<ItemBase>()
         .Field("cameraPos", &Part::cameraPos)

@@ -25,7 +25,6 @@ public:
     static constexpr engine::Vec3 kUnsetGroupPose{0, -100, 0};
 
     Part() = default;
-    Part(const Part& o);
 
     PartNode* mNode = nullptr;  // set when the tree is built
     engine::Vec3 cameraPos{0, 0, 0};

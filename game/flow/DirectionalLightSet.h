@@ -12,7 +12,9 @@ class DirectionalLightSet : public MSingleton<DirectionalLightSet> {
 public:
     engine::Ref<engine::Light> light;
 
-    void RemapReferences(const engine::CloneMap& map) override { light = map.Remap(light); }
+    static void DeclareFields(engine::reflect::RecordBuilder<DirectionalLightSet>& f) {
+        f.Field("light", &DirectionalLightSet::light);
+    }
 
 protected:
     void Start() override;

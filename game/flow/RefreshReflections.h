@@ -7,6 +7,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ResourceFields.h"
 
 namespace game {
 
@@ -18,8 +19,11 @@ public:
     std::shared_ptr<engine::Material> noReflectionMat;
     engine::Ref<engine::MeshRenderer> mRenderer;
 
-    void RemapReferences(const engine::CloneMap& map) override { mRenderer = map.Remap(mRenderer); }
     void ChangeMaterial();
+
+    static void DeclareFields(engine::reflect::RecordBuilder<RefreshReflections>& f) {
+        f.Field("noReflectionMat", &RefreshReflections::noReflectionMat).Field("mRenderer", &RefreshReflections::mRenderer);
+    }
 
 protected:
     void Start() override;

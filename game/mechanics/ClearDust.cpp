@@ -22,16 +22,6 @@ namespace game {
 using engine::Vec3;
 namespace tw = engine::tween;
 
-ClearDust::ClearDust(const ClearDust& o)
-    : ComponentOf<ClearDust, Part>(o),
-      toolPos(o.toolPos),
-      toolEul(o.toolEul),
-      toolScale(o.toolScale),
-      dustArr(o.dustArr),
-      screenDis(o.screenDis),
-      toolMoveMinScreenPos(o.toolMoveMinScreenPos),
-      toolMoveMaxScreenPos(o.toolMoveMaxScreenPos) {}
-
 engine::MeshRenderer* ClearDust::RendererOf(Dust& d) {
     if (!d.renderer && d.dustTrans) d.renderer = d.dustTrans->GetComponent<engine::MeshRenderer>();
     return d.renderer.Get();

@@ -36,7 +36,6 @@ public:
     };
 
     ClearDust() = default;
-    ClearDust(const ClearDust& o);
 
     engine::Ref<ToolBase> currTool;
     engine::Vec3 toolPos{0};
@@ -76,7 +75,6 @@ public:
             .Field("toolMoveMinScreenPos", &ClearDust::toolMoveMinScreenPos)
             .Field("toolMoveMaxScreenPos", &ClearDust::toolMoveMaxScreenPos);
     }
-    const char* TypeName() const override { return "ClearDust"; }
 
 private:
     void StopFeedback();

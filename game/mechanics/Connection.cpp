@@ -21,21 +21,6 @@ namespace {
 float Len2(const Vec3& v) { return glm::dot(v, v); }
 }  // namespace
 
-Connection::Connection(const Connection& o)
-    : ComponentOf<Connection, Part>(o),
-      lineEndArr(o.lineEndArr),
-      lineHeadArr(o.lineHeadArr),
-      lineHeadCollider(o.lineHeadCollider),
-      lineArr(o.lineArr),
-      emptyPos(o.emptyPos),
-      posXOffset(o.posXOffset),
-      lineScaleZ(o.lineScaleZ),
-      pointRange(o.pointRange),
-      lockDir(o.lockDir),
-      minDirValue(o.minDirValue),
-      planeAxis(o.planeAxis),
-      lineTailOffset(o.lineTailOffset) {}
-
 std::vector<int> Connection::Shuffle(int n, bool guide, engine::RandomGenerator& random) {
     std::vector<int> candidates;
     for (int s = 0; s <= n; ++s) candidates.push_back(s);

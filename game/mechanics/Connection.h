@@ -23,7 +23,6 @@ public:
     enum class Dir { x = 0, y = 1, z = 2 };
 
     Connection() = default;
-    Connection(const Connection& o);
 
     std::vector<engine::Ref<engine::GameObject>> lineEndArr;
     std::vector<engine::Ref<engine::GameObject>> lineHeadArr;
@@ -77,7 +76,6 @@ public:
             .Field("planeAxis", &Connection::planeAxis)
             .Field("lineTailOffset", &Connection::lineTailOffset);
     }
-    const char* TypeName() const override { return "Connection"; }
 
 private:
     void PlaceLine(int wire, const engine::Vec3& position, bool dragging);

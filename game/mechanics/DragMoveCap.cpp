@@ -25,19 +25,6 @@ void Pulse() {
 float Len2(const Vec3& v) { return glm::dot(v, v); }
 }  // namespace
 
-DragMoveCap::DragMoveCap(const DragMoveCap& o)
-    : ComponentOf<DragMoveCap, Part>(o),
-      mCollider(o.mCollider),
-      capTrans(o.capTrans),
-      dragAwayOffset(o.dragAwayOffset),
-      moveAwayOffset(o.moveAwayOffset),
-      moveDir(o.moveDir),
-      realMoveDir(o.realMoveDir),
-      isTwoWay(o.isTwoWay),
-      distance(o.distance),
-      dragGuideOffset(o.dragGuideOffset),
-      isSetLayer(o.isSetLayer) {}
-
 engine::GameObject* DragMoveCap::Cap() const { return capTrans ? capTrans.Get() : gameObject(); }
 
 bool DragMoveCap::IsHome(const Vec3& p, const Vec3& home, const Vec3& axis, bool flewAgainstAxis, float distance) {

@@ -20,7 +20,6 @@ public:
     enum class state { good = 0, dragAway = 1, away = 2, dragBack = 3 };
 
     DragMoveCap() = default;
-    DragMoveCap(const DragMoveCap& o);
 
     engine::Ref<engine::Collider> mCollider;
     engine::Ref<engine::GameObject> capTrans;  // the cap model; the part's own object when unset
@@ -71,7 +70,6 @@ public:
             .Field("dragGuideOffset", &DragMoveCap::dragGuideOffset)
             .Field("isSetLayer", &DragMoveCap::isSetLayer);
     }
-    const char* TypeName() const override { return "DragMoveCap"; }
 
 private:
     engine::GameObject* Cap() const;

@@ -7,7 +7,6 @@ namespace game {
 class FixedPart : public engine::ComponentOf<FixedPart, Part> {
 public:
     static void DeclareFields(engine::reflect::RecordBuilder<FixedPart>& b) { b.Base<Part>(); }
-    const char* TypeName() const override { return "FixedPart"; }
 };
 
 }  // namespace game

@@ -33,19 +33,6 @@ engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
 }
 }  // namespace
 
-GussetPlate::GussetPlate(const GussetPlate& o)
-    : ComponentOf<GussetPlate, Part>(o),
-      toolPos(o.toolPos),
-      toolEuler(o.toolEuler),
-      targetEuler(o.targetEuler),
-      rotateTime(o.rotateTime),
-      endEuler(o.endEuler),
-      meshCollider(o.meshCollider),
-      uiScale(o.uiScale),
-      toolScaleX(o.toolScaleX),
-      flyAwayX(o.flyAwayX),
-      flyAwayY(o.flyAwayY) {}
-
 void GussetPlate::Init() {
     Part::Init();
     if (!meshCollider) meshCollider = gameObject()->GetComponent<engine::Collider>();

@@ -23,7 +23,6 @@ public:
     static constexpr float kSnapDistance = 0.04f;
 
     GussetPlate() = default;
-    GussetPlate(const GussetPlate& o);
 
     engine::Ref<ToolBase> currTool;
     engine::Vec3 toolPos{0};
@@ -76,7 +75,6 @@ public:
             .Field("flyAwayX", &GussetPlate::flyAwayX)
             .Field("flyAwayY", &GussetPlate::flyAwayY);
     }
-    const char* TypeName() const override { return "GussetPlate"; }
 
 private:
     void Pry(float t);

@@ -19,17 +19,6 @@ namespace game {
 using engine::Vec3;
 namespace tw = engine::tween;
 
-Screw::Screw(const Screw& o)
-    : ComponentOf<Screw, OnOff>(o),
-      targetRotateSpeed(o.targetRotateSpeed),
-      moveTime(o.moveTime),
-      moveOffset(o.moveOffset),
-      moveAwayPos(o.moveAwayPos),
-      toolPosYOffset(o.toolPosYOffset),
-      toolEulOffset(o.toolEulOffset),
-      toolScale(o.toolScale),
-      mRenderer(o.mRenderer) {}
-
 Vec3 Screw::Up() const { return transform()->Up(); }
 
 // The screwdriver, placed on the screw's head as it stands now.

@@ -27,7 +27,6 @@ public:
     static constexpr float kStartDelay = 0.2f;
 
     Screw() = default;
-    Screw(const Screw& o);
 
     // Kept in the appliance's space (see ApplianceSpace).
     engine::Vec3 oriPos{0};
@@ -79,7 +78,6 @@ public:
             .Field("toolEulOffset", &Screw::toolEulOffset)
             .Field("toolScale", &Screw::toolScale);
     }
-    const char* TypeName() const override { return "Screw"; }
 
 private:
     void PlayScrewSound();

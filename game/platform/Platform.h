@@ -27,8 +27,6 @@ namespace game {
 class Platform : public engine::ComponentOf<Platform> {
 public:
     Platform() = default;
-    // A copy is a new bridge candidate without the original's frame hook.
-    Platform(const Platform& o) : ComponentOf(o) {}
     static constexpr const char* kObjectName = "Platform";
     static constexpr long XDAY = 86400;
 

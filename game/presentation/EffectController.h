@@ -45,7 +45,6 @@ public:
     void Success();
     void ShowFinishPartEffect(const engine::Vec3& pos, float scale, const engine::Vec3& eul);
 
-    const char* TypeName() const override { return "EffectController"; }
     static void DeclareFields(engine::reflect::RecordBuilder<EffectController>& b) {
         b.Field("effectRoot", &EffectController::effectRoot).Field("successEffect", &EffectController::successEffect);
     }

@@ -19,7 +19,6 @@ public:
     // The factor for a screen: h / 1280, with h the reference width's height on that screen.
     static float FovFactor(int screenWidth, int screenHeight);
 
-    const char* TypeName() const override { return "FitCameraFOV"; }
     static void DeclareFields(engine::reflect::RecordBuilder<FitCameraFOV>& b) {
         b.Field("height", &FitCameraFOV::height).Field("width", &FitCameraFOV::width).Field("cameraArr", &FitCameraFOV::cameraArr);
     }

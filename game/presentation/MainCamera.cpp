@@ -58,21 +58,6 @@ bool MainCamera::IsAtPose(const engine::Transform* t, const Vec3& pos, const Vec
            math::Angle(t->Rotation(), math::Euler(eul)) <= kAngleTolerance;
 }
 
-MainCamera::MainCamera(const MainCamera& o)
-    : MSingleton<MainCamera>(o),
-      Commond(o),
-      mCamera(o.mCamera),
-      frontCamera(o.frontCamera),
-      sceneCameraPos(o.sceneCameraPos),
-      sceneCameraEul(o.sceneCameraEul),
-      minRotOffsetX(o.minRotOffsetX),
-      maxRotOffsetX(o.maxRotOffsetX),
-      minRotOffsetY(o.minRotOffsetY),
-      maxRotOffsetY(o.maxRotOffsetY),
-      sceneViewMoveSpeed(o.sceneViewMoveSpeed),
-      sceneViewMoveXSpeed(o.sceneViewMoveXSpeed),
-      sceneViewMoveYSpeed(o.sceneViewMoveYSpeed) {}
-
 MainCamera::~MainCamera() { Unsubscribe(); }
 
 engine::Transform* MainCamera::CameraTransform() const {

@@ -32,7 +32,6 @@ public:
     static engine::Camera* ItemCamera();
 
     MainCamera() = default;
-    MainCamera(const MainCamera& o);
     ~MainCamera() override;
 
     engine::Ref<engine::Camera> mCamera;
@@ -80,7 +79,6 @@ public:
     engine::Vec3 SceneViewEul() const;
     bool IsSubscribed() const { return subscribed_; }
 
-    const char* TypeName() const override { return "MainCamera"; }
     static void DeclareFields(engine::reflect::RecordBuilder<MainCamera>& b);
 
 protected:

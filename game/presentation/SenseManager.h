@@ -95,7 +95,6 @@ public:
     void GentleVibrateRepeat();
     void StopVibrate();
 
-    const char* TypeName() const override { return "SenseManager"; }
     static void DeclareFields(engine::reflect::RecordBuilder<SenseManager>& b);
 
 protected:

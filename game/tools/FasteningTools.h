@@ -22,19 +22,16 @@ public:
     void StopShake();
 
     static void DeclareFields(engine::reflect::RecordBuilder<ScrewDriver>& b) { b.Base<ToolBase>(); }
-    const char* TypeName() const override { return "ScrewDriver"; }
 };
 
 class Crowbar : public engine::ComponentOf<Crowbar, ToolBase> {
 public:
     static void DeclareFields(engine::reflect::RecordBuilder<Crowbar>& b) { b.Base<ToolBase>(); }
-    const char* TypeName() const override { return "Crowbar"; }
 };
 
 class Clamp : public engine::ComponentOf<Clamp, ToolBase> {
 public:
     static void DeclareFields(engine::reflect::RecordBuilder<Clamp>& b) { b.Base<ToolBase>(); }
-    const char* TypeName() const override { return "Clamp"; }
 };
 
 }  // namespace game

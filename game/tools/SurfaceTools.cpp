@@ -54,9 +54,6 @@ SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
 
 // ---- Polisher
 
-Polisher::Polisher(const Polisher& o)
-    : ComponentOf<Polisher, ToolBase>(o), maxRotateSpeed(o.maxRotateSpeed), fadeTime(o.fadeTime) {}
-
 void Polisher::Init() {
     ToolBase::Init();
     tw::Kill(this);

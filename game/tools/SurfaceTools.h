@@ -39,7 +39,6 @@ public:
     engine::Ref<engine::anim::ParticleSystem> effectPs;
 
     Polisher() = default;
-    Polisher(const Polisher& o);
 
     void Init() override;
     void DoAction() override;
@@ -52,7 +51,6 @@ public:
             .Field("maxRotateSpeed", &Polisher::maxRotateSpeed)
             .Field("fadeTime", &Polisher::fadeTime);
     }
-    const char* TypeName() const override { return "Polisher"; }
 
 protected:
     void Update() override;
@@ -68,7 +66,6 @@ public:
     bool isPlayHitEffect = false;
 
     SprayGun() = default;
-    SprayGun(const SprayGun& o) : ComponentOf<SprayGun, ToolBase>(o), tankName(o.tankName) {}
 
     void Init() override;
     void SetColor(int index);
@@ -81,7 +78,6 @@ public:
     static void DeclareFields(engine::reflect::RecordBuilder<SprayGun>& b) {
         b.Base<ToolBase>().Field("tankName", &SprayGun::tankName);
     }
-    const char* TypeName() const override { return "SprayGun"; }
 };
 
 class RustRemover : public engine::ComponentOf<RustRemover, ToolBase> {
@@ -97,7 +93,6 @@ public:
     void HideEffect();
 
     static void DeclareFields(engine::reflect::RecordBuilder<RustRemover>& b) { b.Base<ToolBase>(); }
-    const char* TypeName() const override { return "RustRemover"; }
 };
 
 class Brush : public engine::ComponentOf<Brush, ToolBase> {
@@ -106,7 +101,6 @@ public:
     engine::Ref<engine::GameObject> dustEffect;  // editor, else the pool's dust puff
 
     Brush() = default;
-    Brush(const Brush& o) : ComponentOf<Brush, ToolBase>(o) {}
 
     void Init() override;
     void DoAction() override;
@@ -116,7 +110,6 @@ public:
     static void DeclareFields(engine::reflect::RecordBuilder<Brush>& b) {
         b.Base<ToolBase>().Field("dustEffect", &Brush::dustEffect);
     }
-    const char* TypeName() const override { return "Brush"; }
 };
 
 }  // namespace game

@@ -36,7 +36,6 @@ public:
             .Field("strokeFrequency", &ToolAnimator::strokeFrequency)
             .Field("duration", &ToolAnimator::duration);
     }
-    const char* TypeName() const override { return "ToolAnimator"; }
 
 protected:
     void OnEnable() override;

@@ -8,7 +8,6 @@ namespace game {
 class ToolBase : public ItemBase {
 public:
     ToolBase() = default;
-    ToolBase(const ToolBase& o) = default;
 
     // Starts the tool's working action (effect, sound, spin).
     virtual void DoAction() {}

@@ -29,13 +29,6 @@ engine::Transform* ToolController::SkinItem::transform() const {
     return go ? go->transform() : nullptr;
 }
 
-ToolController::ToolController(const ToolController& o)
-    : MSingleton<ToolController>(o),
-      paintTextureArr(o.paintTextureArr),
-      polishTexture(o.polishTexture),
-      skinItemSpriteDataList(o.skinItemSpriteDataList),
-      redMaterial(o.redMaterial) {}
-
 void ToolController::Awake() {
     MSingleton<ToolController>::Awake();
     if (!IsRegisteredInstance()) {

@@ -53,7 +53,6 @@ public:
     static constexpr float hideTime = 0.35f;
 
     ToolController() = default;
-    ToolController(const ToolController& o);
 
     std::map<int, engine::Ref<ToolBase>> toolDic;
     std::map<int, SkinItem> toolSkinDic;
@@ -108,7 +107,6 @@ public:
             .Field("skinItemSpriteDataList", &ToolController::skinItemSpriteDataList)
             .Field("redMaterial", &ToolController::redMaterial);
     }
-    const char* TypeName() const override { return "ToolController"; }
 
 protected:
     void Awake() override;

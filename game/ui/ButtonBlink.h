@@ -37,7 +37,6 @@ public:
     bool IsBlinking() const { return moveTween.IsActive(); }
 
     static void DeclareFields(engine::reflect::RecordBuilder<ButtonBlink>& f);
-    const char* TypeName() const override { return "ButtonBlink"; }
 
 protected:
     void OnDestroy() override;
@@ -53,7 +52,6 @@ public:
     void PopulateMesh(engine::ui::UIMesh& out) const override;
     bool Raycast(const engine::Vec2&) const override { return false; }
     static void DeclareFields(engine::reflect::RecordBuilder<BlinkShine>& f);
-    const char* TypeName() const override { return "BlinkShine"; }
 };
 
 }  // namespace game

@@ -87,7 +87,6 @@ public:
     // Transitions waiting for the running one to end.
     size_t PendingTransitions() const { return pending_.size(); }
 
-    const char* TypeName() const override { return "CommonUI"; }
 
 protected:
     void Start() override;

@@ -13,7 +13,6 @@ namespace game {
 class FitExpand : public engine::ComponentOf<FitExpand> {
 public:
     static void DeclareFields(engine::reflect::RecordBuilder<FitExpand>&) {}
-    const char* TypeName() const override { return "FitExpand"; }
 
 protected:
     void Awake() override;

@@ -21,7 +21,6 @@ public:
     float endScale = 1.1f;
 
     static void DeclareFields(engine::reflect::RecordBuilder<LightBgItem>& f);
-    const char* TypeName() const override { return "LightBgItem"; }
 
 protected:
     void OnEnable() override;

@@ -12,7 +12,6 @@ public:
     engine::Vec3 dir{0, 0, 1};
 
     static void DeclareFields(engine::reflect::RecordBuilder<RotateItem>& f);
-    const char* TypeName() const override { return "RotateItem"; }
 
 protected:
     void OnEnable() override;

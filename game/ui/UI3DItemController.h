@@ -60,7 +60,6 @@ public:
     void FitTextureTo(float pixels);
 
     static void DeclareFields(engine::reflect::RecordBuilder<UI3DItemController>& f);
-    const char* TypeName() const override { return "UI3DItemController"; }
 
 protected:
     void Awake() override;

@@ -45,7 +45,6 @@ public:
     // Every screen asked for so far, oldest first (also those not registered).
     const std::vector<UIType>& OpenedUI() const { return opened_; }
 
-    const char* TypeName() const override { return "UIManager"; }
 
     // What the bench asks of the screens.
     LevelHud* Hud() override;

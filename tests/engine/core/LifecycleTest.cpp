@@ -15,6 +15,7 @@ public:
     explicit Tracer(std::string tag = "t") : tag(std::move(tag)) {}
     std::string tag;
     std::function<void(Tracer&)> onUpdate;
+    static void DeclareFields(reflect::RecordBuilder<Tracer>& f) { f.Field("tag", &Tracer::tag); }
     void Awake() override { Say("Awake"); }
     void OnEnable() override { Say("OnEnable"); }
     void Start() override { Say("Start"); }
@@ -155,9 +156,8 @@ struct Base : ComponentOf<Base> {};
 struct Derived : ComponentOf<Derived, Base> {
     Transform* target = nullptr;
     Ref<GameObject> other;
-    void RemapReferences(const CloneMap& map) override {
-        target = map.Remap(target);
-        other = map.Remap(other);
+    static void DeclareFields(engine::reflect::RecordBuilder<Derived>& f) {
+        f.Field("target", &Derived::target).Field("other", &Derived::other);
     }
 };
 }  // namespace
