@@ -714,6 +714,8 @@ void GlRenderer::RenderOverlayCamera(RenderSystem& rs, Camera& cam) {
     glViewport(0, 0, width_, height_);
 }
 
+void GlRenderer::WaitForDriver() { glFinish(); }
+
 bool GlRenderer::ReadPixels(int width, int height, std::vector<Color32>& out) const {
     if (width <= 0 || height <= 0) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

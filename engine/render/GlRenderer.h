@@ -42,6 +42,8 @@ public:
     void SetScissor(const RectInt& r);
     bool ReadPixels(int width, int height, std::vector<Color32>& out) const;
     int DrawCalls() const { return drawCalls_; }
+    // Blocks until the driver has carried out every command given so far.
+    void WaitForDriver();
 
     // GPU copies, made or refreshed on demand.
     void EnsureMesh(const Mesh& mesh);
