@@ -36,7 +36,7 @@ int RunHeadless(const Options& o) {
     const auto frame = std::chrono::duration<double>(app.FrameTime());
     auto next = std::chrono::steady_clock::now();
     const long perSecond = std::max(1L, std::lround(1.0 / app.FrameTime()));
-    while (!g_quit && (!o.frames || app.FramesRun() < *o.frames)) {
+    while (!g_quit && !app.QuitRequested() && (!o.frames || app.FramesRun() < *o.frames)) {
         app.StepFrames(1);
         long n = app.FramesRun();
         if (n == 1 || n % perSecond == 0)
@@ -51,7 +51,8 @@ int RunHeadless(const Options& o) {
     }
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    engine::Log::Info("headless: {} after {} frames ({:.2f} s of game time)", g_quit ? "stopped" : "done",
+    const char* end = g_quit ? "stopped" : app.QuitRequested() ? "quit" : "done";
+    engine::Log::Info("headless: {} after {} frames ({:.2f} s of game time)", end,
                       app.FramesRun(), app.GetWorld().time.time);
     return 0;
 }

@@ -3,11 +3,15 @@
 // --screenshot FILE.png writes a picture anywhere. Until the game sets up a
 // scene of its own, or with --demo, the window shows the engine's demo scene.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cstdio>
+#include <unistd.h>
 
 #include "app/Modes.h"
 #include "engine/core/Log.h"
 #include "engine/demo/DemoScene.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/RenderSystem.h"
@@ -21,7 +25,28 @@ bool Screenshot(engine::RenderSystem& rs, const std::string& path) {
     return true;
 }
 
+// Resident memory in megabytes, from /proc (Linux); negative where there is none.
+double ResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1.0;
+    long total = 0, resident = 0;
+    int read = std::fscanf(f, "%ld %ld", &total, &resident);
+    std::fclose(f);
+    if (read != 2) return -1.0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 int RunWindow(const Options& o) {
+    long memoryEvery = 0;
+    if (o.Has("--memory-every")) {
+        const std::string& v = o.extra.at("--memory-every");
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), memoryEvery);
+        if (ec != std::errc() || end != v.data() + v.size() || memoryEvery <= 0) {
+            std::fprintf(stderr, "repair-bench: option --memory-every: '%s' is not a number of frames (1 or more)\n",
+                         v.c_str());
+            return 2;
+        }
+    }
     engine::SdlApp sdl;
     engine::SdlAppOptions so;
     if (o.size) {
@@ -38,6 +63,7 @@ int RunWindow(const Options& o) {
     sdl.SyncScreenSize(world);
     auto& rs = world.GetSystem<engine::RenderSystem>();
     if (!rs.EnableGpu()) return 1;
+    rs.SetFramesPresented(sdl.PresentsFrames());
     auto& input = world.GetSystem<engine::Input>();
     sdl.onPointer = [&](const engine::SdlPointer& p) {
         switch (p.phase) {
@@ -74,6 +100,8 @@ int RunWindow(const Options& o) {
         last = now;
         world.Step(fixed ? o.frameTime : std::min(real, 0.1f));
         ++frame;
+        if (memoryEvery > 0 && (frame == 1 || frame % memoryEvery == 0))
+            engine::Log::Info("window: frame {}, resident {:.1f} MB", frame, ResidentMb());
         bool lastFrame = (o.frames && frame == *o.frames) || (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit);
         // Read before the swap: afterwards the back buffer's contents are undefined.
         if (lastFrame && !screenshot.empty()) {
@@ -81,6 +109,10 @@ int RunWindow(const Options& o) {
             shot = true;
         }
         sdl.SwapBuffers();
+        if (engine::Application::QuitRequested(world)) {
+            engine::Log::Info("window: the game quit");
+            break;
+        }
         if (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit) {
             engine::Log::Info("window: off-screen without --frames stops after {} frames", offscreenLimit);
             break;
@@ -101,7 +133,8 @@ const ModeRegistration kWindow{{
     .priority = 10,
     .options = {{"--screenshot", "FILE", "write the last frame as a PNG (off-screen when there is no display)"},
                 {"--offscreen", "", "draw off-screen even when a display is there"},
-                {"--demo", "", "show the engine's demo scene instead of the game"}},
+                {"--demo", "", "show the engine's demo scene instead of the game"},
+                {"--memory-every", "N", "log resident memory every N frames (Linux)"}},
     .selects = [](const Options& o) { return !o.headless; },
     .run = RunWindow,
 }};

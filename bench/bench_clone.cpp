@@ -14,13 +14,13 @@
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/tools/ToolComponents.h"
-#include "game/ui/UiComponents.h"
+#include "game/ui/UIComponents.h"
 
 namespace {
 std::vector<const engine::PrefabComponent*> MicrowavePrototypes() {
     engine::RegisterEngineComponents();
     game::RegisterPresentationComponents();
-    game::RegisterUiComponents();
+    game::RegisterUIComponents();
     game::RegisterApplianceComponents();
     game::RegisterToolComponents();
     game::RegisterMechanicsComponents();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 
 namespace engine {
 
@@ -24,20 +25,25 @@ Vec2 HeadlessApp::ScreenSize() const {
     return {static_cast<float>(world_->screenWidth), static_cast<float>(world_->screenHeight)};
 }
 
+bool HeadlessApp::QuitRequested() const { return Application::QuitRequested(*world_); }
+
 void HeadlessApp::StepFrames(int n) {
-    for (int i = 0; i < n; ++i) {
+    for (int i = 0; i < n && !QuitRequested(); ++i) {
         world_->Step(frameTime_);
         ++framesRun_;
     }
 }
 
 bool HeadlessApp::RunUntil(const std::function<bool()>& done, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
+    for (int i = 0; i < maxFrames && !QuitRequested(); ++i) {
         if (done()) return true;
         StepFrames(1);
     }
     if (done()) return true;
-    Log::Warning("headless: condition still false after {} frames (frame {})", maxFrames, framesRun_);
+    if (QuitRequested())
+        Log::Warning("headless: the application quit at frame {} before the condition held", framesRun_);
+    else
+        Log::Warning("headless: condition still false after {} frames (frame {})", maxFrames, framesRun_);
     return false;
 }
 

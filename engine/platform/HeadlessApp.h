@@ -5,6 +5,9 @@
 //
 // Scripted input: PointerDown/Move/Up and QueueBack only queue an event for the
 // next frame; Tap, Drag and Back also step the frames they take.
+//
+// Once the application is asked to quit (Application::Quit) the frame in hand
+// finishes and no further frame runs: stepping does nothing.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -35,10 +38,11 @@ public:
     float FrameTime() const { return frameTime_; }
     long FramesRun() const { return framesRun_; }
     Vec2 ScreenSize() const;
+    bool QuitRequested() const;
 
     void StepFrames(int n = 1);
-    // Steps until done() holds (checked before each frame) or maxFrames have run;
-    // false, with a warning in the log, when it never held.
+    // Steps until done() holds (checked before each frame), maxFrames have run or
+    // the application quit; false, with a warning in the log, when it never held.
     bool RunUntil(const std::function<bool()>& done, int maxFrames);
 
     void PointerDown(Vec2 at) { input_->QueuePointerDown(at); }

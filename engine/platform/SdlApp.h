@@ -43,6 +43,9 @@ public:
     void Close();
     bool IsOpen() const { return window_ != nullptr; }
     bool IsOffscreen() const { return offscreen_; }
+    // Whether SwapBuffers puts frames on a screen; off-screen it shows nothing and
+    // waits for nothing, so the renderer has to wait for the driver itself.
+    bool PresentsFrames() const { return window_ && !offscreen_; }
 
     // Handles pending events; false once the window was closed.
     bool PollEvents();

@@ -42,7 +42,8 @@ public:
     void SetScissor(const RectInt& r);
     bool ReadPixels(int width, int height, std::vector<Color32>& out) const;
     int DrawCalls() const { return drawCalls_; }
-    // Waits until the GPU has done everything asked of it (benchmarks time the work, not the submission).
+    // Blocks until the driver has carried out every command given so far: benchmarks
+    // time the work, not the submission, and off-screen frames keep the driver's memory flat.
     void Finish() const;
 
     // GPU copies, made or refreshed on demand.

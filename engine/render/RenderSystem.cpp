@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -105,6 +106,7 @@ void RenderSystem::RenderFrame() {
         gpu_->SetScissor({});
     }
     while (next < over.size()) gpu_->RenderOverlayCamera(*this, *over[next++]);
+    if (!framesPresented_) gpu_->Finish();
     drawCalls_ = gpu_->DrawCalls();
     ++framesDrawn_;
 }
@@ -130,6 +132,18 @@ bool WritePng(const std::string& path, const std::vector<Color32>& pixels, int w
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height) {
         Log::Error("PNG '{}' not written: {} pixels for {}x{}", path, pixels.size(), width, height);
         return false;
+    }
+    // A picture may be the first thing written into its folder.
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        std::filesystem::create_directories(folder, ec);
+        std::error_code check;
+        if (!std::filesystem::is_directory(folder, check)) {
+            Log::Error("PNG '{}' not written: cannot create its folder '{}': {}", path, folder.string(),
+                       ec ? ec.message() : "something else has that name");
+            return false;
+        }
     }
     // Our rows run from the bottom; image files start at the top.
     std::vector<Color32> flipped(pixels.size());

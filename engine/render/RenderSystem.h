@@ -76,7 +76,12 @@ public:
     bool HasGpu() const { return gpu_ != nullptr; }
     GlRenderer* Gpu() const { return gpu_.get(); }
     // Draws one frame now into the default framebuffer of the world's screen size.
+    // The frame ends by waiting for the driver unless a window swaps it onto a
+    // screen: with no swap nothing else makes the driver retire its work, and a
+    // software driver then keeps allocating for the queued frames.
     void RenderFrame();
+    // Set by a loop whose window really presents each frame (its swap waits).
+    void SetFramesPresented(bool presented) { framesPresented_ = presented; }
     // Reads the last frame's pixels (rows from the bottom); false without a GPU.
     bool ReadScreen(std::vector<Color32>& pixels, int& width, int& height) const;
     // Writes the last frame as PNG; errors are logged with the path.
@@ -102,6 +107,7 @@ private:
     std::unique_ptr<GlRenderer> gpu_;
     long framesDrawn_ = 0;
     int drawCalls_ = 0;
+    bool framesPresented_ = false;
 };
 
 // Writes RGBA pixels (rows from the bottom) as a PNG file.

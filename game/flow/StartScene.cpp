@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/render/Light.h"
 #include "game/appliance/ApplianceComponents.h"
@@ -61,6 +62,8 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::Build(world);
     ScreenScene::WireServices(world);
     ScreenServices::Get().playGame = [] { GameController::PlayGame(); };
+    // The quit dialog's yes ends the loop that runs this scene, window or headless.
+    ScreenServices::Get().quitApplication = [] { engine::Application::Quit(); };
     // The effects, with the workshop's own confetti for a repaired appliance, are content.
     if (!engine::Prefab::Instantiate("Scene/Effects")) engine::Log::Error("start scene: no effects (Scene/Effects)");
     LevelServices::Build(world);

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "tests/support/TempDir.h"
@@ -30,6 +31,9 @@ Outcome RepairBench(const std::string& args) {
 TEST(RepairBenchTest, CommandLineOutcomes) {
     rbtest::TempDir data;
     const std::string common = "--content content --data-dir " + data.Path().string() + " ";
+    // A file where a screenshot's folder would have to go.
+    std::ofstream(data.File("file")) << "x";
+    const std::string blocked = data.File("file") + "/sub";
     struct Case {
         std::string args;
         int code;
@@ -39,7 +43,10 @@ TEST(RepairBenchTest, CommandLineOutcomes) {
         {"--headless --frames 61 --frame-time 0.5 --size 100x200 --seed 9", 0, "screen 100x200, frame time 0.5000 s, seed 9"},
         {"--frames 2", 0, "window: done after 2 frames"},
         {"--frames 2 --screenshot " + (data.Path() / "shot.png").string(), 0, "screenshot written to"},
-        {"--frames 1 --screenshot /no/such/folder/shot.png", 1, "PNG '/no/such/folder/shot.png' could not be written"},
+        {"--frames 1 --screenshot " + (data.Path() / "new/deeper/shot.png").string(), 0, "screenshot written to"},
+        {"--frames 1 --screenshot " + blocked + "/shot.png", 1, "cannot create its folder '" + blocked + "'"},
+        {"--frames 2 --memory-every 2", 0, "window: frame 2, resident"},
+        {"--frames 2 --memory-every 0", 2, "option --memory-every: '0' is not a number of frames"},
         {"--frames=2 --headless", 0, "done after 2 frames"},
         {"--help", 0, "--data-dir DIR"},
         {"--frames -1", 2, "option --frames: '-1' is not a number of frames"},

@@ -1,10 +1,12 @@
 #pragma once
 // Pictures of a play test's steps, for people to look at: when RB_SCREENSHOT_DIR
-// names a folder, Shot(name) renders the frame off-screen into <folder>/<name>.png;
-// otherwise it does nothing, so the tests stay fast and need no GL.
+// names a folder (made when missing), Shot(name) renders the frame off-screen
+// into <folder>/<name>.png; otherwise it does nothing, so the tests stay fast
+// and need no GL.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -27,6 +29,13 @@ public:
     void Enable(engine::World& world) {
         const char* dir = std::getenv("RB_SCREENSHOT_DIR");
         if (!dir || !*dir) return;
+        std::error_code ec, check;
+        std::filesystem::create_directories(dir, ec);
+        if (!std::filesystem::is_directory(dir, check)) {
+            ADD_FAILURE() << "RB_SCREENSHOT_DIR: cannot create the folder '" << dir
+                          << "': " << (ec ? ec.message() : "something else has that name");
+            return;
+        }
         gl_.emplace(world.screenWidth, world.screenHeight);
         if (gl_->IsOpen() && world.GetSystem<engine::RenderSystem>().EnableGpu()) {
             world_ = &world;

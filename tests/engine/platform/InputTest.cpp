@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/HeadlessApp.h"
 
 using namespace engine;
@@ -201,6 +203,46 @@ TEST(HeadlessAppTest, RunUntilStopsWhenTheConditionHoldsOrWarnsAtTheLimit) {
     EXPECT_FALSE(app.RunUntil([] { return false; }, 10));
     EXPECT_EQ(app.FramesRun(), 15);
     EXPECT_TRUE(log.Contains("after 10 frames", LogLevel::Warning));
+}
+
+// Asks to quit in its third Update and counts how far each frame gets.
+class Quitter : public ComponentOf<Quitter> {
+public:
+    int updates = 0, lateUpdates = 0;
+    void Update() override {
+        if (++updates == 3) Application::Quit();
+    }
+    void LateUpdate() override { ++lateUpdates; }
+};
+
+TEST(HeadlessAppTest, AQuitLetsItsFrameFinishAndNoFrameRunsAfterIt) {
+    LogCapture log;
+    auto app = std::make_unique<HeadlessApp>();
+    auto* q = app->GetWorld().CreateObject("quitter")->AddComponent<Quitter>();
+    app->StepFrames(10);
+    EXPECT_TRUE(app->QuitRequested());
+    EXPECT_EQ(app->FramesRun(), 3);
+    EXPECT_EQ(q->lateUpdates, 3) << "the frame that asked ran to its end";
+    app->Tap({1, 1});
+    app->Back();
+    EXPECT_FALSE(app->RunUntil([] { return false; }, 10));
+    EXPECT_EQ(app->FramesRun(), 3);
+    EXPECT_EQ(q->updates, 3);
+    EXPECT_TRUE(log.Contains("application: quit requested"));
+    EXPECT_TRUE(log.Contains("quit at frame 3", LogLevel::Warning));
+    // The request was that world's: the next one runs.
+    app.reset();
+    HeadlessApp next;
+    next.StepFrames(2);
+    EXPECT_FALSE(next.QuitRequested());
+    EXPECT_EQ(next.FramesRun(), 2);
+}
+
+TEST(HeadlessAppTest, AQuitWithNoWorldIsOnlyReported) {
+    ASSERT_EQ(World::CurrentOrNull(), nullptr);
+    LogCapture log;
+    Application::Quit();
+    EXPECT_TRUE(log.Contains("no world", LogLevel::Warning));
 }
 
 TEST(HeadlessAppTest, BadFrameTimeIsReportedAndReplaced) {

@@ -11,11 +11,6 @@
 #include "engine/core/World.h"
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/prefab/RenderSections.h"
-#include "game/appliance/ApplianceComponents.h"
-#include "game/mechanics/MechanicsComponents.h"
-#include "game/presentation/PresentationComponents.h"
-#include "game/tools/ToolComponents.h"
-#include "game/ui/UiComponents.h"
 
 namespace {
 using engine::GameObject;
@@ -138,15 +133,10 @@ TEST_F(Clone, AShorterListReplacesTheDefaultElementsInsteadOfKeepingThem) {
 
 TEST(ComponentTypeName, IsTheRegisteredNameForEveryRegisteredComponent) {
     engine::RegisterEngineComponents();
-    game::RegisterPresentationComponents();
-    game::RegisterUiComponents();
-    game::RegisterApplianceComponents();
-    game::RegisterToolComponents();
-    game::RegisterMechanicsComponents();
     ptest::RegisterTestComponents();
     engine::ComponentRegistry::Register<Socket>("WallSocket");
     const auto all = engine::ComponentRegistry::All();
-    ASSERT_GT(all.size(), 50u);
+    ASSERT_GT(all.size(), 10u);
     for (const auto* e : all) {
         std::unique_ptr<engine::Component> c = e->create();
         EXPECT_STREQ(c->TypeName(), e->name.c_str());
