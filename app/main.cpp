@@ -8,6 +8,7 @@
 #include "app/Modes.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     for (const app::AppMode& m : app::Modes()) {
         if (!m.selects || !m.selects(*options)) continue;
         int code = m.run(*options);
-        engine::SettingsStore::ResetDefault();  // close the store cleanly before exit
+        engine::ProcessState::ResetAll();  // every module lets go (the saved store closes) before exit
         return code;
     }
     std::fprintf(stderr, "repair-bench: no mode accepts these options\n");

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
 
@@ -55,25 +56,25 @@ BENCHMARK(BM_Baseline_VirtualCalls10k)->Unit(benchmark::kMicrosecond);
 int g_owners[kListeners];
 
 void BM_Broadcast100Listeners(benchmark::State& state) {
-    EventCenter::Reset();
+    engine::ProcessState::ResetAll();
     long hits = 0;
     for (int i = 0; i < kListeners; ++i) EventCenter::AddListener("OnUpdate", &g_owners[i], [&hits] { ++hits; });
     for (auto _ : state) EventCenter::Broadcast("OnUpdate");
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations() * kListeners);
-    EventCenter::Reset();
+    engine::ProcessState::ResetAll();
 }
 BENCHMARK(BM_Broadcast100Listeners);
 
 void BM_BroadcastTyped100Listeners(benchmark::State& state) {
-    EventCenter::Reset();
+    engine::ProcessState::ResetAll();
     long sum = 0;
     for (int i = 0; i < kListeners; ++i)
         EventCenter::AddListener<int>("Coins", &g_owners[i], [&sum](int v) { sum += v; });
     for (auto _ : state) EventCenter::Broadcast("Coins", 1);
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * kListeners);
-    EventCenter::Reset();
+    engine::ProcessState::ResetAll();
 }
 BENCHMARK(BM_BroadcastTyped100Listeners);
 

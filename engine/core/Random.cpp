@@ -1,5 +1,6 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -19,10 +20,16 @@ float RandomGenerator::Value() {
     return static_cast<float>(rng_() >> 8) / static_cast<float>((1u << 24) - 1);
 }
 
+namespace {
+// Used outside any world; the process reset seeds it afresh.
+struct Fallback {
+    RandomGenerator generator = RandomGenerator();
+};
+}  // namespace
+
 RandomGenerator& Random::Generator() {
     if (World* w = World::CurrentOrNull()) return w->random;
-    static RandomGenerator fallback;
-    return fallback;
+    return ProcessState::Of<Fallback>("Random").generator;
 }
 void Random::InitState(uint32_t seed) { Generator().Seed(seed); }
 int Random::Range(int lo, int hi) { return Generator().Range(lo, hi); }

@@ -1,6 +1,7 @@
 #include "engine/events/EventCenter.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 namespace {
@@ -18,33 +19,47 @@ struct StringHash {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 using Table = std::unordered_map<std::string, List, StringHash, std::equal_to<>>;
-Table& Subs() {
-    static Table t;
-    return t;
-}
-const std::type_index kNoArg = std::type_index(typeid(void));
 
 // Broadcasts walk the live lists by index without copying them; removals made
 // meanwhile only mark subscriptions dead, and the lists are compacted once the
 // outermost broadcast ends.
-int g_depth = 0;
-bool g_dead = false;
+struct Subscriptions {
+    Table table;
+    int depth = 0;  // broadcasts in progress
+    bool dead = false;
+};
+void DropAll(Subscriptions& s);
+// Cleared in place: a reset during a broadcast must leave the lists it walks.
+Subscriptions& State() { return ProcessState::InPlace<Subscriptions>("EventCenter", DropAll); }
+Table& Subs() { return State().table; }
+const std::type_index kNoArg = std::type_index(typeid(void));
 
 void Compact() {
-    if (!g_dead) return;
+    if (!State().dead) return;
     for (auto& [name, list] : Subs()) std::erase_if(list, [](const auto& s) { return !s->alive; });
-    g_dead = false;
+    State().dead = false;
 }
 
 void Kill(Subscription& s) {
     s.alive = false;
-    g_dead = true;
+    State().dead = true;
+}
+
+void DropAll(Subscriptions& subs) {
+    if (subs.depth > 0) {
+        // A broadcast is walking a list: drop everything once it is done.
+        for (auto& [name, list] : subs.table)
+            for (auto& s : list) Kill(*s);
+        return;
+    }
+    subs.table.clear();
+    subs.dead = false;
 }
 
 struct DispatchScope {
-    DispatchScope() { ++g_depth; }
+    DispatchScope() { ++State().depth; }
     ~DispatchScope() {
-        if (--g_depth == 0) Compact();
+        if (--State().depth == 0) Compact();
     }
 };
 }  // namespace
@@ -69,7 +84,7 @@ bool EventCenter::RemoveListener(std::string_view event, const void* owner, int 
         Subscription& s = *list[i];
         if (s.alive && s.owner == owner && s.tag == tag) {
             Kill(s);
-            if (g_depth == 0) Compact();
+            if (State().depth == 0) Compact();
             return true;
         }
     }
@@ -80,7 +95,7 @@ void EventCenter::RemoveAllListeners(const void* owner) {
     for (auto& [name, list] : Subs())
         for (auto& s : list)
             if (s->owner == owner && s->alive) Kill(*s);
-    if (g_depth == 0) Compact();
+    if (State().depth == 0) Compact();
 }
 
 void EventCenter::Broadcast(std::string_view event) { Dispatch(event, kNoArg, nullptr); }
@@ -123,15 +138,5 @@ int EventCenter::ListenerCount(std::string_view event, const void* owner, int ta
     return n;
 }
 
-void EventCenter::Reset() {
-    if (g_depth > 0) {
-        // A broadcast is walking a list: drop everything once it is done.
-        for (auto& [name, list] : Subs())
-            for (auto& s : list) Kill(*s);
-        return;
-    }
-    Subs().clear();
-    g_dead = false;
-}
 
 }  // namespace engine

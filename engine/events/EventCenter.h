@@ -10,6 +10,9 @@
 // called by the next broadcast; a handler removed while a broadcast runs is
 // not called later in that broadcast.
 //
+// The process reset (ProcessState::ResetAll) drops every subscription; during
+// a broadcast, nothing later in it runs.
+//
 // Events carry no argument or one typed argument. A handler whose argument
 // type differs from the broadcast's is skipped with an error in the log.
 #include <any>
@@ -45,8 +48,6 @@ public:
 
     static int ListenerCount(std::string_view event);
     static int ListenerCount(std::string_view event, const void* owner, int tag = 0);
-    // Drops every subscription (tests and restarts).
-    static void Reset();
 
 private:
     using Invoker = std::function<void(const std::any*)>;

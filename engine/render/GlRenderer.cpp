@@ -442,7 +442,7 @@ void GlRenderer::DrawMesh(const Mesh& mesh, const Mat4& model, const Material& m
     glUniform3fv(loc("u_cameraPos"), 1, glm::value_ptr(cameraPos));
     glUniform3fv(loc("u_lightDir"), 1, glm::value_ptr(-lightDir_));
     glUniform3fv(loc("u_lightColor"), 1, glm::value_ptr(lightColor_));
-    Color amb = RenderSettings::ambientLight;
+    Color amb = RenderSettings::Current().ambientLight;
     glUniform3f(loc("u_ambient"), amb.r, amb.g, amb.b);
     bool shadows = shadowActive_ && receiveShadows;
     glUniform1f(loc("u_shadowOn"), shadows ? 1.0f : 0.0f);
@@ -519,7 +519,7 @@ void GlRenderer::RenderShadowMap(RenderSystem& rs) {
     // Fit the light's box around what lies within the shadow distance of the main camera.
     Camera* cam = Camera::Main();
     Vec3 focus = cam ? cam->transform()->Position() : Vec3(0);
-    float reach = RenderSettings::shadowDistance;
+    float reach = RenderSettings::Current().shadowDistance;
     bool any = false;
     Bounds scene;
     for (MeshRenderer* r : rs.Renderers()) {

@@ -12,9 +12,9 @@ namespace engine {
 Vec3 Light::Direction() const { return transform()->Forward(); }
 
 int Light::EffectiveShadowMapSize() const {
-    if (shadows == LightShadows::None || QualitySettings::shadows == ShadowQuality::Disable) return 0;
+    if (shadows == LightShadows::None || QualitySettings::Current().shadows == ShadowQuality::Disable) return 0;
     if (shadowCustomResolution > 0) return std::clamp(shadowCustomResolution, 16, 4096);
-    return QualitySettings::ShadowMapSize(QualitySettings::shadowResolution);
+    return QualitySettings::ShadowMapSize(QualitySettings::Current().shadowResolution);
 }
 
 void Light::OnEnable() { gameObject()->GetWorld()->GetSystem<RenderSystem>().Add(this); }

@@ -1,11 +1,8 @@
 #include "engine/render/RenderSettings.h"
 
-namespace engine {
+#include "engine/core/ProcessState.h"
 
-ShadowQuality QualitySettings::shadows = ShadowQuality::All;
-ShadowResolution QualitySettings::shadowResolution = ShadowResolution::Medium;
-Color RenderSettings::ambientLight{0.35f, 0.37f, 0.42f, 1.0f};
-float RenderSettings::shadowDistance = 30.0f;
+namespace engine {
 
 int QualitySettings::ShadowMapSize(ShadowResolution r) {
     switch (r) {
@@ -17,14 +14,7 @@ int QualitySettings::ShadowMapSize(ShadowResolution r) {
     return 1024;
 }
 
-void QualitySettings::Reset() {
-    shadows = ShadowQuality::All;
-    shadowResolution = ShadowResolution::Medium;
-}
-
-void RenderSettings::Reset() {
-    ambientLight = {0.35f, 0.37f, 0.42f, 1.0f};
-    shadowDistance = 30.0f;
-}
+QualitySettings& QualitySettings::Current() { return ProcessState::Of<QualitySettings>("QualitySettings"); }
+RenderSettings& RenderSettings::Current() { return ProcessState::Of<RenderSettings>("RenderSettings"); }
 
 }  // namespace engine

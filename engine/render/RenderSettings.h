@@ -1,6 +1,6 @@
 #pragma once
-// Scene-wide light and quality settings. Static like the game's other global
-// settings; tests call Reset between cases.
+// Scene-wide light and quality settings, one of each for the process (the
+// process reset puts back the defaults).
 #include "engine/core/Math.h"
 #include "engine/reflect/Reflect.h"
 
@@ -10,18 +10,18 @@ enum class ShadowQuality { Disable, HardOnly, All };
 enum class ShadowResolution { Low, Medium, High, VeryHigh };
 
 struct QualitySettings {
-    static ShadowQuality shadows;
-    static ShadowResolution shadowResolution;
+    ShadowQuality shadows = ShadowQuality::All;
+    ShadowResolution shadowResolution = ShadowResolution::Medium;
     // Shadow-map side in texels for a resolution tier: 512, 1024, 2048, 4096.
     static int ShadowMapSize(ShadowResolution r);
-    static void Reset();
+    static QualitySettings& Current();
 };
 
 struct RenderSettings {
-    static Color ambientLight;
+    Color ambientLight{0.35f, 0.37f, 0.42f, 1.0f};
     // Shadows fall on objects within this distance of the camera.
-    static float shadowDistance;
-    static void Reset();
+    float shadowDistance = 30.0f;
+    static RenderSettings& Current();
 };
 
 }  // namespace engine

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -47,8 +48,13 @@ std::string TimeSuffix() {
     return buf;
 }
 
-std::string g_dataDir;
-std::unique_ptr<SettingsStore> g_default;
+// The option's data folder and the open default store; the process reset
+// closes the store.
+struct DefaultStore {
+    std::string dataDir;
+    std::unique_ptr<SettingsStore> store;
+};
+DefaultStore& State() { return ProcessState::Of<DefaultStore>("SettingsStore"); }
 }  // namespace
 
 struct SettingsStore::Impl {
@@ -368,7 +374,7 @@ SettingsStore::Batch::~Batch() {
 
 std::string SettingsStore::DataDir() {
     if (const char* env = std::getenv("RB_DATA_DIR"); env && *env) return env;
-    if (!g_dataDir.empty()) return g_dataDir;
+    if (!State().dataDir.empty()) return State().dataDir;
     static std::string prefPath;
     if (prefPath.empty()) {
         if (char* p = SDL_GetPrefPath("RepairBench", "RepairBench")) {
@@ -382,16 +388,16 @@ std::string SettingsStore::DataDir() {
     return prefPath;
 }
 
-void SettingsStore::SetDataDir(std::string dir) { g_dataDir = std::move(dir); }
+void SettingsStore::SetDataDir(std::string dir) { State().dataDir = std::move(dir); }
 
 SettingsStore& SettingsStore::Default() {
-    if (!g_default) {
-        g_default = std::make_unique<SettingsStore>((fs::path(DataDir()) / kDefaultFileName).string());
-        Log::Info("settings: {}", g_default->Path());
+    if (!State().store) {
+        State().store = std::make_unique<SettingsStore>((fs::path(DataDir()) / kDefaultFileName).string());
+        Log::Info("settings: {}", State().store->Path());
     }
-    return *g_default;
+    return *State().store;
 }
 
-void SettingsStore::ResetDefault() { g_default.reset(); }
+void SettingsStore::ResetDefault() { State().store.reset(); }
 
 }  // namespace engine

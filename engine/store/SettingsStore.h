@@ -72,7 +72,8 @@ public:
 
     // The store the game uses, opened in DataDir() on first use.
     static SettingsStore& Default();
-    // Closes the default store (tests, restarts); the next Default() reopens it.
+    // Closes the default store; the next Default() reopens it. The process
+    // reset does this too; alone, it is a reopen of saved settings mid-run.
     static void ResetDefault();
 
 private:

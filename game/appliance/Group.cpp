@@ -119,7 +119,7 @@ void Group::Init() {
 
     BuildTree();
     if (partNodeKey_TreeRoot) {
-        bool uiItem = LevelController::isUIItem;
+        bool uiItem = LevelController::State().isUIItem;
         for (auto& child : partNodeKey_TreeRoot->subPartNodeIdList) InitTreeNode(child.get(), uiItem);
     }
 
@@ -133,7 +133,7 @@ void Group::Init() {
 
     isChangeColor = LevelController::IsApplicationChangeColor() && !isBonus;
     isChangeColorState = !isBonus;
-    if (!LevelController::isUIItem && !isBonus) {
+    if (!LevelController::State().isUIItem && !isBonus) {
         for (PartType t : unChangeColorPartType) {
             if (LevelController::IsBroken(t)) {
                 isChangeColor = false;
@@ -142,7 +142,7 @@ void Group::Init() {
             }
         }
     }
-    if (LevelController::isUIItem) {
+    if (LevelController::State().isUIItem) {
         isChangeColor = false;
         isChangeColorState = false;
         if (!isBonus) {
@@ -396,15 +396,15 @@ void Group::AfterSuccessMove() {
 void Group::AfterSuccess() {
     if (ApplianceBase* base = applianceBase.Get()) base->AfterDestroy();
     BenchScreens* screens = BenchScreens::Current();
-    if (LevelController::isBonusLevel) {
+    if (LevelController::State().isBonusLevel) {
         if (screens) screens->OpenLevelPartSuccess(true);
         return;
     }
     if (screens) screens->OpenLevelPartSuccess(false);
     int level = LevelController::GetCurrLevel();
-    if (!LevelController::isSubmitRate && LevelController::GetCurrLevelPartIndex() == 0 &&
+    if (!LevelController::State().isSubmitRate && LevelController::GetCurrLevelPartIndex() == 0 &&
         (level == 2 || level == 4 || level == 6))
-        LevelController::isOpenRate = true;
+        LevelController::State().isOpenRate = true;
 }
 
 void Group::SetBonus() {

@@ -1,17 +1,23 @@
 #include "game/base/DevSwitches.h"
 
+#include "engine/core/ProcessState.h"
+
 namespace game {
 
 namespace {
-const DevSwitches* gSource = nullptr;
+struct Source {
+    const DevSwitches* source = nullptr;
+};
+const DevSwitches*& TheSource() { return engine::ProcessState::Of<Source>("DevSwitches").source; }
 }  // namespace
 
 const DevSwitches& DevSwitches::Current() {
     static const DevSwitches defaults;
-    return gSource ? *gSource : defaults;
+    const DevSwitches* source = TheSource();
+    return source ? *source : defaults;
 }
 
-void DevSwitches::SetSource(const DevSwitches* source) { gSource = source; }
+void DevSwitches::SetSource(const DevSwitches* source) { TheSource() = source; }
 
 void DevSwitches::CameraData::DeclareFields(engine::reflect::RecordBuilder<CameraData>& f) {
     f.Field("upgradeCameraPos", &CameraData::upgradeCameraPos).Field("upgradeCameraEul", &CameraData::upgradeCameraEul);

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/ProcessState.h"
 
 namespace game {
 
@@ -20,28 +21,33 @@ class MSingleton : public engine::ComponentOf<T> {
 public:
     // The registered instance; none, with a warning, before one registered.
     static T* Instance() {
-        if (T* t = _Instance.Get()) return t;
+        if (T* t = Registered().Get()) return t;
         detail::WarnMissingInstance(typeid(T));
         return nullptr;
     }
     // The registered instance or none, without the warning.
-    static T* InstanceOrNull() { return _Instance.Get(); }
-    bool IsRegisteredInstance() const { return _Instance.Get() == static_cast<const T*>(this); }
-    // Tests and restarts: forget the registered instance.
-    static void ResetInstance() { _Instance = nullptr; }
+    static T* InstanceOrNull() { return Registered().Get(); }
+    bool IsRegisteredInstance() const { return Registered().Get() == static_cast<const T*>(this); }
 
 protected:
     // Registration; derived classes that override Awake call this first.
     void Awake() override {
-        if (!_Instance) _Instance = static_cast<T*>(this);
+        if (!Registered()) Registered() = static_cast<T*>(this);
     }
     void OnDestroy() override {
-        if (IsRegisteredInstance()) _Instance = nullptr;
+        if (IsRegisteredInstance()) Registered() = nullptr;
     }
 
 private:
-    // Weak, so a destroyed instance reads as none.
-    static inline engine::Ref<T> _Instance;
+    // Weak, so a destroyed instance reads as none; one per type for the
+    // process, which the process reset forgets.
+    struct Slot {
+        engine::Ref<T> _Instance;
+    };
+    static engine::Ref<T>& Registered() {
+        static Slot& slot = engine::ProcessState::Of<Slot>((detail::ShortTypeName(typeid(T)) + ".Instance").c_str());
+        return slot._Instance;
+    }
 };
 
 }  // namespace game

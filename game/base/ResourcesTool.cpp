@@ -2,12 +2,14 @@
 
 #include <utility>
 
+#include "engine/core/ProcessState.h"
+
 namespace game {
 namespace {
-ResourcesTool::ModelLoader& Loader() {
-    static ResourcesTool::ModelLoader loader;
-    return loader;
-}
+struct LoaderSlot {
+    ResourcesTool::ModelLoader loader;
+};
+ResourcesTool::ModelLoader& Loader() { return engine::ProcessState::Of<LoaderSlot>("ResourcesTool").loader; }
 }  // namespace
 
 void ResourcesTool::SetModelLoader(ModelLoader loader) { Loader() = std::move(loader); }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
 #include "game/data/DataReader.h"
 
@@ -31,15 +32,15 @@ struct Catalogue {
     KeyedTable<int, UpgradeTest> upgradeTest2;  // Upgrade5
 };
 
-Catalogue& C() {
-    static Catalogue c;
-    return c;
-}
-
-std::function<bool()>& VariantQuery() {
-    static std::function<bool()> q;
-    return q;
-}
+// The catalogue, the load flag and the variant query: the module's one state object.
+struct State {
+    Catalogue catalogue;
+    bool initFlag = false;
+    std::function<bool()> variantQuery;
+};
+State& S() { return engine::ProcessState::Of<State>("DataManager"); }
+Catalogue& C() { return S().catalogue; }
+std::function<bool()>& VariantQuery() { return S().variantQuery; }
 
 // Loads a table unless it already holds rows; a missing table stays empty
 // (after the reader's warning) and is tried again on the next call.
@@ -60,16 +61,10 @@ T* Row(KeyedTable<int, T>& dic, int key, std::string_view table) {
 }
 }  // namespace
 
-bool DataManager::initFlag = false;
-
-void DataManager::LoadData() { initFlag = true; }
+void DataManager::LoadData() { S().initFlag = true; }
+bool DataManager::IsLoaded() { return S().initFlag; }
 
 void DataManager::SetVariantQuery(std::function<bool()> isTypeA) { VariantQuery() = std::move(isTypeA); }
-
-void DataManager::Reset() {
-    C() = Catalogue{};
-    initFlag = false;
-}
 
 void DataManager::InitToolsDic() {
     if (Ensure(C().tools, "Tools", "id")) C().toolIDList = C().tools.Keys();

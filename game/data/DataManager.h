@@ -1,6 +1,6 @@
 #pragma once
-// The static catalogue: every design table, loaded on first use and kept for
-// the life of the process. Lookups of a key the table lacks log an error and
+// The static catalogue: every design table, loaded on first use and kept
+// until the process reset. Lookups of a key the table lacks log an error and
 // return null (or 0 / empty text for the value accessors).
 #include <functional>
 #include <string>
@@ -13,10 +13,9 @@ namespace game {
 
 class DataManager {
 public:
-    static bool initFlag;
-
-    // Sets initFlag; tables still load on first use.
+    // Marks the catalogue loaded; tables still load on first use.
     static void LoadData();
+    static bool IsLoaded();
 
     static void InitToolsDic();
     static std::string GetToolPath(int id);
@@ -72,9 +71,6 @@ public:
     // Replaces the native layer's variant flag (Platform::IsTypeA), queried
     // when the level table first loads; tests and tools set it.
     static void SetVariantQuery(std::function<bool()> isTypeA);
-
-    // Drops every loaded table (tests; a restart of the process).
-    static void Reset();
 
     // The held tables, for checks and tools.
     static KeyedTable<int, LevelPartData>& LevelPartDic();

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
 #include "engine/render/RenderSettings.h"
@@ -45,15 +46,15 @@ void GameController::SetQualityState() {
     DeviceFacts facts;
     facts.apiLevel = Platform::GetAPILevel();
     facts.memoryMb = Platform::GetPhoneMemory();
-    facts.graphicsMemoryMb = graphicsMemoryMb;
+    facts.graphicsMemoryMb = State().graphicsMemoryMb;
     facts.model = Platform::GetPhoneModel();
     if (engine::World* world = gameObject() ? gameObject()->GetWorld() : nullptr) {
         facts.screenWidth = world->screenWidth;
         facts.screenHeight = world->screenHeight;
     }
     QualityDecision d = QualityTier::Decide(facts);
-    currQualityState = d.quality;
-    isChangeNoReflectionMaterial = d.noReflectionMaterial;
+    State().currQualityState = d.quality;
+    State().isChangeNoReflectionMaterial = d.noReflectionMaterial;
     UtilityTool::Log(fmt::format("{}_{}_{}_{}_{}", QualityName(d.quality), facts.model, facts.apiLevel,
                                  facts.memoryMb, facts.graphicsMemoryMb));
     SetQuality(d.quality);
@@ -66,13 +67,13 @@ void GameController::SetQuality(Quality quality) {
     }
     ShadowSetting s = QualityTier::ShadowsFor(quality);
     if (s.shadowsOn) {
-        engine::QualitySettings::shadows = engine::ShadowQuality::All;
-        if (s.resolution) engine::QualitySettings::shadowResolution = *s.resolution;
+        engine::QualitySettings::Current().shadows = engine::ShadowQuality::All;
+        if (s.resolution) engine::QualitySettings::Current().shadowResolution = *s.resolution;
     } else {
-        engine::QualitySettings::shadows = engine::ShadowQuality::Disable;  // the resolution stays as it was
+        engine::QualitySettings::Current().shadows = engine::ShadowQuality::Disable;  // the resolution stays as it was
     }
     engine::Log::Info("quality tier {}: shadows {}", QualityName(quality),
-                      s.shadowsOn ? std::string(ShadowResolutionName(engine::QualitySettings::shadowResolution))
+                      s.shadowsOn ? std::string(ShadowResolutionName(engine::QualitySettings::Current().shadowResolution))
                                   : std::string("off"));
 }
 
@@ -80,7 +81,7 @@ void GameController::StartGame() {
     LevelController::LoadAppliance(false);
     engine::EventCenter::Broadcast(ConstantVar::Messenger::OnStartGame);
     CameraToSceneViewImmediately();
-    isFirstOpen = true;
+    State().isFirstOpen = true;
     OpenLoadingScreen();
 }
 
@@ -89,11 +90,6 @@ void GameController::HideFakeLoading() {
     if (AdsController* ads = AdsController::Instance()) ads->ShowBanner();
 }
 
-void GameController::ResetStatics() {
-    isFirstOpen = true;
-    currQualityState = Quality::VeryGood;
-    isChangeNoReflectionMaterial = false;
-    graphicsMemoryMb = 2048;
-}
+GameController::StateData& GameController::State() { return engine::ProcessState::Of<StateData>("GameController"); }
 
 }  // namespace game

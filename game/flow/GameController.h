@@ -14,14 +14,21 @@ public:
 
     static constexpr float kStartGameDelay = 0.2f;
 
-    static inline bool isFirstOpen = true;
     int shadowResolution = 0;
-    static inline Quality currQualityState = Quality::VeryGood;
-    static inline bool isChangeNoReflectionMaterial = false;
 
-    static bool IsFirstOpen() { return isFirstOpen; }
+    // What start-up decided for the process; the process reset renews it.
+    struct StateData {
+        bool isFirstOpen = true;
+        Quality currQualityState = Quality::VeryGood;
+        bool isChangeNoReflectionMaterial = false;
+        // The graphics memory the renderer reports (the desktop can set it by option).
+        long long graphicsMemoryMb = 2048;
+    };
+    static StateData& State();
+
+    static bool IsFirstOpen() { return State().isFirstOpen; }
     // The home screen's start button.
-    static void PlayGame() { isFirstOpen = false; }
+    static void PlayGame() { State().isFirstOpen = false; }
     // Hides the native splash and shows the banner.
     static void HideFakeLoading();
 
@@ -32,15 +39,12 @@ public:
     void StartGame();
 
     // The graphics memory the renderer reports (the desktop can set it by option).
-    static void SetGraphicsMemoryMb(long long mb) { graphicsMemoryMb = mb; }
-
-    static void ResetStatics();
+    static void SetGraphicsMemoryMb(long long mb) { State().graphicsMemoryMb = mb; }
 
 protected:
     void Start() override;
 
 private:
-    static inline long long graphicsMemoryMb = 2048;
 };
 
 }  // namespace game

@@ -16,7 +16,7 @@ void RefreshReflections::Start() {
 }
 
 void RefreshReflections::ChangeMaterial() {
-    if (!GameController::isChangeNoReflectionMaterial) return;
+    if (!GameController::State().isChangeNoReflectionMaterial) return;
     engine::MeshRenderer* r = mRenderer.Get();
     if (r && noReflectionMat) r->SetSharedMaterial(noReflectionMat);
 }

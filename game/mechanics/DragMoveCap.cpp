@@ -39,7 +39,7 @@ void DragMoveCap::Init() {
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
     space_.Bind(OwnerGroup());
     const DevSwitches& tc = DevSwitches::Current();
-    int lp = LevelController::currLevelPartID;
+    int lp = LevelController::State().currLevelPartID;
     if (tc.isMicrowavePartReverse && !tc.isMicrowaveCapHasScrew && mNode && mNode->partNodeID == 1011 && lp >= 4000 &&
         lp <= 4999) {
         isNoScrew = true;

@@ -1,6 +1,7 @@
 #include "game/platform/AdsController.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
 #include "game/base/ConstantVar.h"
@@ -42,37 +43,39 @@ void AdsController::CheckBannerReady() {
 
 void AdsController::ShowFullScreedAd() {
     isShowInterstitial = false;
-    if (Now() - lastShowFeatureViewTime < IntervalFullScreenTime) return;
+    if (Now() - State().lastShowFeatureViewTime < IntervalFullScreenTime) return;
     FlurryManager::RecordFlurry(FlurryManager::Ads::Ads_Interstitial, "show");
     if (!Platform::IsInterstitialAdReady()) return;
     FlurryManager::RecordFlurry(FlurryManager::Ads::Ads_Interstitial, "success");
-    lastShowFeatureViewTime = Now();
+    State().lastShowFeatureViewTime = Now();
     isShowInterstitial = true;
     Platform::ShowAdsInterstitial();
 }
 
 bool AdsController::ShowRewardVideoAd(RewardVideoAdType videoAdType) {
+    StateData& s = State();
     if (!Platform::IsVideoAdsReady()) return false;
     Platform::ShowVideoAds();
-    lastShowVideoAdsTime = Now();
-    currVideoAdType = videoAdType;
-    videoPending = true;
-    RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlay);
+    s.lastShowVideoAdsTime = Now();
+    s.currVideoAdType = videoAdType;
+    s.videoPending = true;
+    RecordFlurry(s.currVideoAdType, FlurryManager::Ads::Ads_VideoPlay);
     return true;
 }
 
 void AdsController::FinishRewardVideoAd() {
-    if (!videoPending) {
+    StateData& s = State();
+    if (!s.videoPending) {
         engine::Log::Warning("AdsController: a video completion arrived with no video pending; no reward");
         return;
     }
-    videoPending = false;
-    lastShowFeatureViewTime = Now();
-    engine::EventCenter::Broadcast(ConstantVar::Messenger::OnFinishVideoAd, currVideoAdType);
-    RecordFlurry(currVideoAdType, FlurryManager::Ads::Ads_VideoPlaySuccess);
+    s.videoPending = false;
+    s.lastShowFeatureViewTime = Now();
+    engine::EventCenter::Broadcast(ConstantVar::Messenger::OnFinishVideoAd, s.currVideoAdType);
+    RecordFlurry(s.currVideoAdType, FlurryManager::Ads::Ads_VideoPlaySuccess);
 }
 
-void AdsController::SkipRewardVideoAd() { videoPending = false; }
+void AdsController::SkipRewardVideoAd() { State().videoPending = false; }
 
 void AdsController::RecordVideoADAppearFlurry(RewardVideoAdType videoAdType) {
     std::string label = GetRecordFlurryStr(videoAdType);
@@ -100,11 +103,6 @@ std::string AdsController::GetRecordFlurryStr(RewardVideoAdType videoAdType) {
     return "";
 }
 
-void AdsController::ResetStatics() {
-    lastShowFeatureViewTime = -1.0f;
-    lastShowVideoAdsTime = 0.0f;
-    currVideoAdType = RewardVideoAdType::Skin_GetMoney;
-    videoPending = false;
-}
+AdsController::StateData& AdsController::State() { return engine::ProcessState::Of<StateData>("AdsController"); }
 
 }  // namespace game

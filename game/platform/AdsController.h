@@ -31,11 +31,18 @@ std::string_view RewardVideoAdTypeName(RewardVideoAdType type);
 class AdsController : public MSingleton<AdsController> {
 public:
     bool isShowAds = true;
-    static inline float lastShowFeatureViewTime = -1.0f;
-    static inline float lastShowVideoAdsTime = 0.0f;
     static constexpr float IntervalFullScreenTime = 30.0f;
     bool isCheckBannerNow = false;
-    static inline RewardVideoAdType currVideoAdType = RewardVideoAdType::Skin_GetMoney;
+
+    // The ad pacing and the video in flight, for the process (not per scene).
+    struct StateData {
+        float lastShowFeatureViewTime = -1.0f;
+        float lastShowVideoAdsTime = 0.0f;
+        RewardVideoAdType currVideoAdType = RewardVideoAdType::Skin_GetMoney;
+        // Set by a request, cleared by its callback: a stale or repeated callback pays nothing.
+        bool videoPending = false;
+    };
+    static StateData& State();
 
     void ShowBanner();
     void HideBanner();
@@ -51,22 +58,17 @@ public:
     // The native layer reports the requested video closed early: no reward.
     static void SkipRewardVideoAd();
     // True between a video request and its completed or skipped callback.
-    static bool IsRewardVideoPending() { return videoPending; }
+    static bool IsRewardVideoPending() { return State().videoPending; }
 
     static void RecordVideoADAppearFlurry(RewardVideoAdType videoAdType);
     static void RecordFlurry(RewardVideoAdType videoAdType, FlurryManager::Ads type);
     // The analytics label of a purpose; empty for an unknown one.
     static std::string GetRecordFlurryStr(RewardVideoAdType videoAdType);
 
-    // Tests and restarts: the timers and the pending video as at launch.
-    static void ResetStatics();
-
 private:
     static float Now();
 
     bool isShowInterstitial = false;
-    // Set by a request, cleared by its callback: a stale or repeated callback pays nothing.
-    static inline bool videoPending = false;
 };
 
 }  // namespace game

@@ -2,19 +2,26 @@
 
 #include <utility>
 
+#include "engine/core/ProcessState.h"
+
 namespace game {
 namespace {
+struct CurrentActivity {
+    std::shared_ptr<NativeActivity> activity;
+};
 std::shared_ptr<NativeActivity>& CurrentSlot() {
-    static std::shared_ptr<NativeActivity> current;
-    return current;
+    return engine::ProcessState::Of<CurrentActivity>("NativeActivity").activity;
 }
 struct Queue {
     std::mutex mutex;
     std::vector<NativeMessage> messages;
 };
+// Cleared in place (it holds a mutex): the process reset drops the messages.
 Queue& TheQueue() {
-    static Queue queue;
-    return queue;
+    return engine::ProcessState::InPlace<Queue>("NativeMessageQueue", [](Queue& q) {
+        std::lock_guard lock(q.mutex);
+        q.messages.clear();
+    });
 }
 }  // namespace
 

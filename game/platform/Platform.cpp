@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
@@ -70,7 +71,7 @@ Platform* FindInScene(engine::World& world) {
 // ---- Instance and start-up ----
 
 Platform* Platform::Instance() {
-    if (Platform* p = _instance.Get()) return p;
+    if (Platform* p = State()._instance.Get()) return p;
     engine::World* world = engine::World::CurrentOrNull();
     if (!world) {
         engine::Log::Error("Platform: no world to hold the bridge object");
@@ -81,17 +82,17 @@ Platform* Platform::Instance() {
 }
 
 void Platform::MakeSureInstance() {
-    if (!_instance) Instance();
+    if (!State()._instance) Instance();
 }
 
 void Platform::Awake() {
-    if (Platform* other = _instance.Get(); other && other != this) {
+    if (Platform* other = State()._instance.Get(); other && other != this) {
         engine::Log::Warning("There is already an instance created ({}). Destroying new one.", other->Name());
         engine::World* world = gameObject()->GetWorld();
         if (world) world->Destroy(gameObject());
         return;
     }
-    _instance = this;
+    State()._instance = this;
     hookWorld_ = gameObject()->GetWorld();
     if (hookWorld_) hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
     Init();
@@ -101,41 +102,31 @@ void Platform::Awake() {
 }
 
 void Platform::OnDestroy() {
-    if (_instance.Get() == this) _instance = nullptr;
+    if (State()._instance.Get() == this) State()._instance = nullptr;
     if (hookId_ && hookWorld_) hookWorld_->RemoveHook(hookId_);
     hookId_ = 0;
     hookWorld_ = nullptr;
 }
 
 void Platform::Init() {
-    if (developmentBuild) {
-        currentActivity.reset();
-        activityLookedUp = true;
+    StateData& s = State();
+    if (s.developmentBuild) {
+        s.currentActivity.reset();
+        s.activityLookedUp = true;
         return;
     }
-    if (!activityLookedUp) {
-        currentActivity = NativeActivity::Current();
-        activityLookedUp = true;
+    if (!s.activityLookedUp) {
+        s.currentActivity = NativeActivity::Current();
+        s.activityLookedUp = true;
     }
 }
 
 void Platform::SetDevelopmentBuild(bool value) {
-    developmentBuild = value;
-    if (value) currentActivity.reset();
+    State().developmentBuild = value;
+    if (value) State().currentActivity.reset();
 }
 
-void Platform::ResetStatics() {
-    isSubmitRate = false;
-    _instance = nullptr;
-    currentActivity.reset();
-    activityLookedUp = false;
-    developmentBuild = false;
-    bonusCount = 0;
-    bonusTime.assign(1, '0');  // not = "0": GCC 12 warns falsely (-Wrestrict) at -O2
-    lastPumpedWorld = nullptr;
-    lastPumpedFrame = -1;
-    NativeMessageQueue::Clear();
-}
+Platform::StateData& Platform::State() { return engine::ProcessState::Of<StateData>("Platform"); }
 
 // ---- Requests ----
 
@@ -166,42 +157,42 @@ std::string AskString(const std::shared_ptr<NativeActivity>& a, std::string_view
 }  // namespace
 
 void Platform::HideFakeLoading() {
-    engine::Log::Info("Platform HideFaceLoading >_<{}", currentActivity ? "True" : "False");
-    Request(currentActivity, "internalHideFakeLoading");
+    engine::Log::Info("Platform HideFaceLoading >_<{}", State().currentActivity ? "True" : "False");
+    Request(State().currentActivity, "internalHideFakeLoading");
 }
-void Platform::ShowAdsBanner() { Request(currentActivity, "internalShowAdsBanner"); }
-void Platform::HideAdsBanner() { Request(currentActivity, "internalHideAdsBanner"); }
-bool Platform::IsBannerAdsReady() { return AskBool(currentActivity, "IsBannerAdsReady", false); }
-bool Platform::IsInterstitialAdReady() { return AskBool(currentActivity, "IsInterstitialAdReady", false); }
-void Platform::ShowAdsInterstitial() { Request(currentActivity, "internalShowAdsInterstitial"); }
-void Platform::ShowVideoAds() { Request(currentActivity, "internalShowVideoAds"); }
-bool Platform::IsVideoAdsReady() { return AskBool(currentActivity, "internalIsVideoAdsReady", false); }
-long long Platform::GetTimeLeft() { return AskLong(currentActivity, "internalGetTimeLeft", -1); }
-long long Platform::GetServerTime() { return AskLong(currentActivity, "internalGetServerTime", -1); }
+void Platform::ShowAdsBanner() { Request(State().currentActivity, "internalShowAdsBanner"); }
+void Platform::HideAdsBanner() { Request(State().currentActivity, "internalHideAdsBanner"); }
+bool Platform::IsBannerAdsReady() { return AskBool(State().currentActivity, "IsBannerAdsReady", false); }
+bool Platform::IsInterstitialAdReady() { return AskBool(State().currentActivity, "IsInterstitialAdReady", false); }
+void Platform::ShowAdsInterstitial() { Request(State().currentActivity, "internalShowAdsInterstitial"); }
+void Platform::ShowVideoAds() { Request(State().currentActivity, "internalShowVideoAds"); }
+bool Platform::IsVideoAdsReady() { return AskBool(State().currentActivity, "internalIsVideoAdsReady", false); }
+long long Platform::GetTimeLeft() { return AskLong(State().currentActivity, "internalGetTimeLeft", -1); }
+long long Platform::GetServerTime() { return AskLong(State().currentActivity, "internalGetServerTime", -1); }
 
 void Platform::Rating() {
     MakeSureInstance();
-    Request(currentActivity, "internalRating");
-    isSubmitRate = true;
+    Request(State().currentActivity, "internalRating");
+    State().isSubmitRate = true;
 }
 
-bool Platform::CheckNetworkAccess() { return AskBool(currentActivity, "CheckNetworkAccess", true); }
-void Platform::FlurryLogEvent(const std::string& eventName) { Request(currentActivity, "flurryLogEvent", {eventName}); }
+bool Platform::CheckNetworkAccess() { return AskBool(State().currentActivity, "CheckNetworkAccess", true); }
+void Platform::FlurryLogEvent(const std::string& eventName) { Request(State().currentActivity, "flurryLogEvent", {eventName}); }
 void Platform::FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value) {
-    Request(currentActivity, "flurryLogEventMap", {title, name, value});
+    Request(State().currentActivity, "flurryLogEventMap", {title, name, value});
 }
-std::string Platform::GetPhoneModel() { return AskString(currentActivity, "getModel", ""); }
+std::string Platform::GetPhoneModel() { return AskString(State().currentActivity, "getModel", ""); }
 void Platform::ShareImage(const std::string& imagePath, const std::string& text, int extraData) {
-    Request(currentActivity, "shareImage", {imagePath, text, extraData});
+    Request(State().currentActivity, "shareImage", {imagePath, text, extraData});
 }
-void Platform::ToastLong(const std::string& s) { Request(currentActivity, "showToastLong", {s}); }
-void Platform::ToastShort(const std::string& s) { Request(currentActivity, "showToastShort", {s}); }
-long long Platform::GetPhoneMemory() { return AskLong(currentActivity, "getPhoneMemory", 400); }
-int Platform::GetAPILevel() { return AskInt(currentActivity, "getAPILevel", 30); }
+void Platform::ToastLong(const std::string& s) { Request(State().currentActivity, "showToastLong", {s}); }
+void Platform::ToastShort(const std::string& s) { Request(State().currentActivity, "showToastShort", {s}); }
+long long Platform::GetPhoneMemory() { return AskLong(State().currentActivity, "getPhoneMemory", 400); }
+int Platform::GetAPILevel() { return AskInt(State().currentActivity, "getAPILevel", 30); }
 
 float Platform::GetGLEVersion() {
-    if (!currentActivity) return 3.0f;
-    std::string text = AskString(currentActivity, "GetGLEVersion", "3");
+    if (!State().currentActivity) return 3.0f;
+    std::string text = AskString(State().currentActivity, "GetGLEVersion", "3");
     float v = 0.0f;
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, v);
@@ -213,60 +204,63 @@ float Platform::GetGLEVersion() {
 }
 
 void Platform::SetNotificationStatus(bool isNotificationOn) {
-    engine::Log::Info("Platform SetNotification >_<{}", ActivityText(currentActivity));
-    Request(currentActivity, "setNotificationStatus", {isNotificationOn});
+    engine::Log::Info("Platform SetNotification >_<{}", ActivityText(State().currentActivity));
+    Request(State().currentActivity, "setNotificationStatus", {isNotificationOn});
 }
 bool Platform::IsNotificationOn() {
-    engine::Log::Info("Platform IsNotificationOn >_<{}", ActivityText(currentActivity));
-    return AskBool(currentActivity, "isNotificationOn", true);
+    engine::Log::Info("Platform IsNotificationOn >_<{}", ActivityText(State().currentActivity));
+    return AskBool(State().currentActivity, "isNotificationOn", true);
 }
-void Platform::SetNotificationAlarm() { Request(currentActivity, "setNotificationAlarm"); }
-void Platform::CancelAllNotificationAlarm() { Request(currentActivity, "CancelAllNotification"); }
+void Platform::SetNotificationAlarm() { Request(State().currentActivity, "setNotificationAlarm"); }
+void Platform::CancelAllNotificationAlarm() { Request(State().currentActivity, "CancelAllNotification"); }
 
 engine::Vec2 Platform::GetLogoSize() {
-    if (!currentActivity) return engine::Vec2(0.0f);
-    int w = AskInt(currentActivity, "GetLogoWidth", 0);
-    int h = AskInt(currentActivity, "GetLogoHeight", 0);
+    StateData& s = State();
+    if (!s.currentActivity) return engine::Vec2(0.0f);
+    int w = AskInt(s.currentActivity, "GetLogoWidth", 0);
+    int h = AskInt(s.currentActivity, "GetLogoHeight", 0);
     return engine::Vec2(static_cast<float>(w), static_cast<float>(h));
 }
 
-bool Platform::IsTypeA() { return AskBool(currentActivity, "GetIsTypeA", false); }
-void Platform::Vibrate(int milliSecond, int amplitude) { Request(currentActivity, "Vibrate", {milliSecond, amplitude}); }
+bool Platform::IsTypeA() { return AskBool(State().currentActivity, "GetIsTypeA", false); }
+void Platform::Vibrate(int milliSecond, int amplitude) { Request(State().currentActivity, "Vibrate", {milliSecond, amplitude}); }
 void Platform::Vibrate_Arr(const std::vector<long long>& patter, const std::vector<int>& amplitude, int repeat) {
-    Request(currentActivity, "Vibrate_Arr", {patter, amplitude, repeat});
+    Request(State().currentActivity, "Vibrate_Arr", {patter, amplitude, repeat});
 }
-void Platform::CancelVibrate() { Request(currentActivity, "CancelVibrate"); }
+void Platform::CancelVibrate() { Request(State().currentActivity, "CancelVibrate"); }
 
 // ---- Daily bonus ----
 
 void Platform::InitDailyBonus() {
-    bonusCount = engine::SavedSettings::GetInt(SavedKeys::BonusCount, SavedKeys::BonusCountDefault);
-    bonusTime = engine::SavedSettings::GetString(SavedKeys::BonusTime, SavedKeys::BonusTimeDefault);
+    State().bonusCount = engine::SavedSettings::GetInt(SavedKeys::BonusCount, SavedKeys::BonusCountDefault);
+    State().bonusTime = engine::SavedSettings::GetString(SavedKeys::BonusTime, SavedKeys::BonusTimeDefault);
 }
 
 int Platform::GetBonusCount() {
+    StateData& s = State();
     long long t = GetServerTime();
     if (t <= 0) return -1;
     long long last = t;
-    if (!ParseInt64(bonusTime, last)) last = t;
+    if (!ParseInt64(s.bonusTime, last)) last = t;
     long long days = t / XDAY - last / XDAY;
-    engine::Log::Info("days: {}  {}  {}   {}", last, t, days, bonusCount);
-    if (bonusCount == -1) return 0;
-    return days > 0 ? bonusCount + 1 : -1;
+    engine::Log::Info("days: {}  {}  {}   {}", last, t, days, s.bonusCount);
+    if (s.bonusCount == -1) return 0;
+    return days > 0 ? s.bonusCount + 1 : -1;
 }
 
 void Platform::SetBonusCount() {
+    StateData& s = State();
     long long t = GetServerTime();
     if (t <= 0) return;
     long long last = t;
-    if (!ParseInt64(bonusTime, last)) last = t;
+    if (!ParseInt64(s.bonusTime, last)) last = t;
     long long days = t / XDAY - last / XDAY;
     engine::Log::Info("days: {}  {}  {}", last, t, days);
-    if (bonusCount != -1 && days <= 0) return;
-    bonusCount = bonusCount == -1 ? 0 : bonusCount + 1;
-    bonusTime = std::to_string(t);
-    engine::SavedSettings::SetInt(SavedKeys::BonusCount, bonusCount);
-    engine::SavedSettings::SetString(SavedKeys::BonusTime, bonusTime);
+    if (s.bonusCount != -1 && days <= 0) return;
+    s.bonusCount = s.bonusCount == -1 ? 0 : s.bonusCount + 1;
+    s.bonusTime = std::to_string(t);
+    engine::SavedSettings::SetInt(SavedKeys::BonusCount, s.bonusCount);
+    engine::SavedSettings::SetString(SavedKeys::BonusTime, s.bonusTime);
 }
 
 // ---- Callbacks ----
@@ -289,16 +283,17 @@ void Platform::SendMessage(std::string target, std::string method, std::optional
 }
 
 void Platform::BetweenFrames() {
+    StateData& s = State();
     // Once per frame, even if a stale bridge object still has its hook.
     const engine::World* world = engine::World::CurrentOrNull();
     long frame = world ? world->time.frameCount : -1;
-    if (world == lastPumpedWorld && frame == lastPumpedFrame) return;
-    lastPumpedWorld = world;
-    lastPumpedFrame = frame;
-    if (currentActivity) {
+    if (world == s.lastPumpedWorld && frame == s.lastPumpedFrame) return;
+    s.lastPumpedWorld = world;
+    s.lastPumpedFrame = frame;
+    if (s.currentActivity) {
         float dt = world ? world->time.unscaledDeltaTime : 0.0f;
         Guarded("BetweenFrames", 0, [&] {
-            currentActivity->BetweenFrames(dt);
+            s.currentActivity->BetweenFrames(dt);
             return 0;
         });
     }
@@ -355,8 +350,8 @@ void Platform::OnApplicationFocus(bool hasFocus) {
 
 void Platform::OnApplicationQuit() {
     SetNotificationAlarm();
-    if (Platform* p = _instance.Get()) {
-        _instance = nullptr;
+    if (Platform* p = State()._instance.Get()) {
+        State()._instance = nullptr;
         if (engine::World* world = p->gameObject()->GetWorld()) world->Destroy(p->gameObject());
     }
 }

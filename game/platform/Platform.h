@@ -33,14 +33,14 @@ public:
     // The bridge component; finds one in the scene or creates the "Platform" object.
     static Platform* Instance();
     // The registered bridge or none, creating nothing.
-    static Platform* InstanceOrNull() { return _instance.Get(); }
+    static Platform* InstanceOrNull() { return State()._instance.Get(); }
     static void MakeSureInstance();
     // Connects to the native layer; runs when the component is created.
     static void Init();
 
     // In a development build no native method is ever called.
     static void SetDevelopmentBuild(bool developmentBuild);
-    static bool HasNativeLayer() { return currentActivity != nullptr; }
+    static bool HasNativeLayer() { return State().currentActivity != nullptr; }
 
     // Requests (native method names in the definitions).
     static void HideFakeLoading();
@@ -54,7 +54,7 @@ public:
     static long long GetTimeLeft();
     static long long GetServerTime();
     static void Rating();
-    static bool IsSubmitRate() { return isSubmitRate; }
+    static bool IsSubmitRate() { return State().isSubmitRate; }
     static bool CheckNetworkAccess();
     static void FlurryLogEvent(const std::string& eventName);
     static void FlurryLogEventMap(const std::string& title, const std::string& name, const std::string& value);
@@ -77,7 +77,7 @@ public:
 
     // Daily bonus on the server clock.
     static void InitDailyBonus();
-    static int GetBonusAlreadyGot() { return bonusCount; }
+    static int GetBonusAlreadyGot() { return State().bonusCount; }
     static int GetBonusCount();
     static void SetBonusCount();
 
@@ -96,9 +96,6 @@ public:
     static void OnApplicationFocus(bool hasFocus);
     static void OnApplicationQuit();
 
-    // Tests and restarts: back to the state of a fresh process.
-    static void ResetStatics();
-
 protected:
     void Awake() override;
     void OnDestroy() override;
@@ -107,15 +104,19 @@ private:
     static void BetweenFrames();
     static void Dispatch(const NativeMessage& message);
 
-    static inline bool isSubmitRate = false;
-    static inline engine::Ref<Platform> _instance;
-    static inline std::shared_ptr<NativeActivity> currentActivity;
-    static inline bool activityLookedUp = false;
-    static inline bool developmentBuild = false;
-    static inline int bonusCount = 0;
-    static inline std::string bonusTime = "0";
-    static inline const engine::World* lastPumpedWorld = nullptr;
-    static inline long lastPumpedFrame = -1;
+    // The bridge's process-wide state, one object the process reset renews.
+    struct StateData {
+        bool isSubmitRate = false;
+        engine::Ref<Platform> _instance;
+        std::shared_ptr<NativeActivity> currentActivity;
+        bool activityLookedUp = false;
+        bool developmentBuild = false;
+        int bonusCount = 0;
+        std::string bonusTime = "0";
+        const engine::World* lastPumpedWorld = nullptr;
+        long lastPumpedFrame = -1;
+    };
+    static StateData& State();
     // The frame hook of the registered bridge, which delivers callbacks.
     engine::World* hookWorld_ = nullptr;
     int hookId_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
 #include "engine/store/SettingsStore.h"
 #include "game/base/ConstantVar.h"
@@ -14,30 +15,7 @@ namespace game {
 using engine::SavedSettings;
 using Prefs = ConstantVar::Prefs;
 
-std::vector<std::vector<PartType>> LevelController::brokenPartList;
-int LevelController::currLevel = 0;
-int LevelController::currLevelPart = 0;
-int LevelController::currProgress = 0;
-bool LevelController::isInit = false;
-std::vector<PartType> LevelController::allBrokenPartList;
-std::vector<int> LevelController::randomLevelList;
-std::unique_ptr<ApplianceModel> LevelController::currAppliance;
-std::vector<LevelController::ApplianceUnlockData> LevelController::applianceUnlockDataList;
-bool LevelController::isUIItem = false;
-int LevelController::unlockNewApplianceID = 0;
-int LevelController::currBonusLevelPartID = 0;
-bool LevelController::isBonusLevel = false;
-std::map<int, bool> LevelController::appChangeColorDataDic;
-bool LevelController::isOpenRate = false;
-int LevelController::currLevelPartID = 0;
-bool LevelController::isSubmitRate = false;
-
 namespace {
-LevelController::Hooks& HookSlot() {
-    static LevelController::Hooks hooks;
-    return hooks;
-}
-
 std::string Join(const std::vector<int>& ids) {
     std::string s;
     for (size_t i = 0; i < ids.size(); ++i) {
@@ -76,70 +54,58 @@ int Percent(int part, int total) {
 }
 }  // namespace
 
-void LevelController::SetHooks(Hooks hooks) { HookSlot() = std::move(hooks); }
-LevelController::Hooks& LevelController::GetHooks() { return HookSlot(); }
+void LevelController::SetHooks(Hooks hooks) { State().hooks = std::move(hooks); }
+LevelController::Hooks& LevelController::GetHooks() { return State().hooks; }
 
-void LevelController::Reset() {
-    if (currAppliance) currAppliance->Destroy();
-    currAppliance.reset();
-    brokenPartList.clear();
-    currLevel = 0;
-    currLevelPart = 0;
-    currProgress = 0;
-    isInit = false;
-    allBrokenPartList.clear();
-    randomLevelList.clear();
-    applianceUnlockDataList.clear();
-    isUIItem = false;
-    unlockNewApplianceID = 0;
-    currBonusLevelPartID = 0;
-    isBonusLevel = false;
-    appChangeColorDataDic.clear();
-    isOpenRate = false;
-    currLevelPartID = 0;
-    isSubmitRate = false;
-    HookSlot() = Hooks{};
+LevelController::StateData& LevelController::State() {
+    // The model on the bench is taken off its scene, not just forgotten.
+    return engine::ProcessState::Of<StateData>("LevelController", [](StateData& s) {
+        if (s.currAppliance) s.currAppliance->Destroy();
+        s.currAppliance.reset();
+    });
 }
 
 void LevelController::Init() {
-    if (isInit) return;
-    isInit = true;
+    StateData& s = State();
+    if (s.isInit) return;
+    s.isInit = true;
     InitLevelData();
     InitApplianceUnlockData();
-    appChangeColorDataDic.clear();
+    s.appChangeColorDataDic.clear();
     for (int id : DataManager::GetApplianceIDList())
-        appChangeColorDataDic[id] =
+        s.appChangeColorDataDic[id] =
             SavedKeys::IsOn(SavedSettings::GetInt(SavedKeys::ApplicationColor(id), SavedKeys::ApplicationColorDefault));
-    isSubmitRate = SavedKeys::IsOn(SavedSettings::GetInt(Prefs::SubmitRateData, SavedKeys::SubmitRateDefault));
+    s.isSubmitRate = SavedKeys::IsOn(SavedSettings::GetInt(Prefs::SubmitRateData, SavedKeys::SubmitRateDefault));
 }
 
 void LevelController::InitLevelData() {
-    currLevel = SavedSettings::GetInt(Prefs::CurrLevel, SavedKeys::CurrLevelDefault);
-    currLevelPart = SavedSettings::GetInt(Prefs::CurrLevelPart, SavedKeys::CurrLevelPartDefault);
+    StateData& s = State();
+    s.currLevel = SavedSettings::GetInt(Prefs::CurrLevel, SavedKeys::CurrLevelDefault);
+    s.currLevelPart = SavedSettings::GetInt(Prefs::CurrLevelPart, SavedKeys::CurrLevelPartDefault);
     const int levelCount = DataManager::GetLevelCount();
-    if (currLevel < 1) {
-        UtilityTool::Log("saved level " + std::to_string(currLevel) + " is not a level; starting at level 1");
-        currLevel = 1;
-        currLevelPart = 0;
+    if (s.currLevel < 1) {
+        UtilityTool::Log("saved level " + std::to_string(s.currLevel) + " is not a level; starting at level 1");
+        s.currLevel = 1;
+        s.currLevelPart = 0;
     }
-    if (currLevel > levelCount && levelCount > 0) {
+    if (s.currLevel > levelCount && levelCount > 0) {
         if (!RestoreRandomLevel()) InitRandomLevel();
-        for (int id : randomLevelList) UtilityTool::Log("init random level : " + std::to_string(id));
+        for (int id : s.randomLevelList) UtilityTool::Log("init random level : " + std::to_string(id));
     }
     // A saved index the tables no longer hold falls back to the nearest one.
-    int count = DataManager::GetLevelPartCount(currLevel);
-    if (count > 0 && (currLevelPart < 0 || currLevelPart >= count)) {
-        int fixed = std::clamp(currLevelPart, 0, count - 1);
-        UtilityTool::Log("saved level part index " + std::to_string(currLevelPart) + " is not in level " +
-                std::to_string(currLevel) + "; using " + std::to_string(fixed));
-        currLevelPart = fixed;
+    int count = DataManager::GetLevelPartCount(s.currLevel);
+    if (count > 0 && (s.currLevelPart < 0 || s.currLevelPart >= count)) {
+        int fixed = std::clamp(s.currLevelPart, 0, count - 1);
+        UtilityTool::Log("saved level part index " + std::to_string(s.currLevelPart) + " is not in level " +
+                std::to_string(s.currLevel) + "; using " + std::to_string(fixed));
+        s.currLevelPart = fixed;
     }
 }
 
 // The saved random level, when every id is a known level part and there are
 // enough of them for the level.
 bool LevelController::RestoreRandomLevel() {
-    randomLevelList.clear();
+    State().randomLevelList.clear();
     std::string saved = SavedSettings::GetString(Prefs::CurrRandomLevel, SavedKeys::CurrRandomLevelDefault);
     std::vector<int> ids;
     bool usable = !saved.empty();
@@ -157,64 +123,67 @@ bool LevelController::RestoreRandomLevel() {
         UtilityTool::Log("saved random level \"" + saved + "\" is not usable; drawing a new one");
         return false;
     }
-    randomLevelList = std::move(ids);
+    State().randomLevelList = std::move(ids);
     return true;
 }
 
 void LevelController::InitApplianceUnlockData() {
-    applianceUnlockDataList.clear();
+    StateData& s = State();
+    s.applianceUnlockDataList.clear();
     const size_t appliances = static_cast<size_t>(DataManager::GetApplianceCount());
     const int levels = DataManager::GetLevelCount();
-    for (int level = 1; level <= levels && applianceUnlockDataList.size() < appliances; ++level) {
+    for (int level = 1; level <= levels && s.applianceUnlockDataList.size() < appliances; ++level) {
         LevelData* data = DataManager::GetLevelData(level);
         if (!data) continue;
-        for (int k = 0; k < data->GetLevelPartCount() && applianceUnlockDataList.size() < appliances; ++k) {
+        for (int k = 0; k < data->GetLevelPartCount() && s.applianceUnlockDataList.size() < appliances; ++k) {
             const LevelPartData* lp = DataManager::GetLevelPartData(data->GetLevelPart(k));
             if (!lp) continue;
-            bool listed = std::any_of(applianceUnlockDataList.begin(), applianceUnlockDataList.end(),
+            bool listed = std::any_of(s.applianceUnlockDataList.begin(), s.applianceUnlockDataList.end(),
                                       [&](const ApplianceUnlockData& u) { return u.applianceID == lp->applianceID; });
-            if (!listed) applianceUnlockDataList.push_back({lp->applianceID, level, k});
+            if (!listed) s.applianceUnlockDataList.push_back({lp->applianceID, level, k});
         }
     }
 }
 
 int LevelController::GetCurrLevel() {
     Init();
-    return currLevel;
+    return State().currLevel;
 }
 
 int LevelController::GetCurrLevelPartIndex() {
     Init();
-    return currLevelPart;
+    return State().currLevelPart;
 }
 
 int LevelController::GetCurrLevelPart() {
+    StateData& s = State();
     Init();
-    if (currLevelPartID > 0) return currLevelPartID;
-    if (currLevel > DataManager::GetLevelCount()) {
-        if (randomLevelList.empty()) {
+    if (s.currLevelPartID > 0) return s.currLevelPartID;
+    if (s.currLevel > DataManager::GetLevelCount()) {
+        if (s.randomLevelList.empty()) {
             UtilityTool::Log("no random level to play");
             return 0;
         }
-        if (currLevelPart < 0 || static_cast<size_t>(currLevelPart) >= randomLevelList.size()) {
-            int fixed = std::clamp(currLevelPart, 0, static_cast<int>(randomLevelList.size()) - 1);
-            UtilityTool::Log("level part index " + std::to_string(currLevelPart) + " is beyond the random level; using " +
+        if (s.currLevelPart < 0 || static_cast<size_t>(s.currLevelPart) >= s.randomLevelList.size()) {
+            int fixed = std::clamp(s.currLevelPart, 0, static_cast<int>(s.randomLevelList.size()) - 1);
+            UtilityTool::Log("level part index " + std::to_string(s.currLevelPart) + " is beyond the random level; using " +
                     std::to_string(fixed));
-            currLevelPart = fixed;
+            s.currLevelPart = fixed;
         }
-        return randomLevelList[static_cast<size_t>(currLevelPart)];
+        return s.randomLevelList[static_cast<size_t>(s.currLevelPart)];
     }
-    LevelData* level = DataManager::GetLevelData(currLevel);
-    return level ? level->GetLevelPart(currLevelPart) : 0;
+    LevelData* level = DataManager::GetLevelData(s.currLevel);
+    return level ? level->GetLevelPart(s.currLevelPart) : 0;
 }
 
 int LevelController::GetCurrLevelPartCount() { return DataManager::GetLevelPartCount(GetCurrLevel()); }
 
 int LevelController::CurrApplianceID() {
-    return ApplianceOf(isBonusLevel ? currBonusLevelPartID : GetCurrLevelPart());
+    return ApplianceOf(State().isBonusLevel ? State().currBonusLevelPartID : GetCurrLevelPart());
 }
 
 void LevelController::PlaceModel(int levelPartID, bool bonus) {
+    StateData& s = State();
     const LevelPartData* lp = DataManager::GetLevelPartData(levelPartID);
     if (!lp) {
         engine::Log::Error("level part {} is not in the LevelPart table; no appliance loaded", levelPartID);
@@ -225,133 +194,142 @@ void LevelController::PlaceModel(int levelPartID, bool bonus) {
         engine::Log::Error("appliance {} of level part {} has no model path", lp->applianceID, levelPartID);
         return;
     }
-    auto& loader = HookSlot().loadAppliance;
+    auto& loader = s.hooks.loadAppliance;
     if (!loader) {
         engine::Log::Error("no appliance loader is set; cannot load {}", path);
         return;
     }
-    currAppliance = loader(path);
-    if (!currAppliance) {
+    s.currAppliance = loader(path);
+    if (!s.currAppliance) {
         engine::Log::Error("appliance model {} could not be loaded", path);
         return;
     }
     InitGroupData();
-    if (bonus) currAppliance->SetBonus();
-    currAppliance->Init();
-    currAppliance->SetVisible(true);
+    if (bonus) s.currAppliance->SetBonus();
+    s.currAppliance->Init();
+    s.currAppliance->SetVisible(true);
 }
 
 void LevelController::LoadAppliance(bool isTest) {
-    if (!isTest) currLevelPartID = -1;
+    StateData& s = State();
+    if (!isTest) s.currLevelPartID = -1;
     Init();
-    if (currAppliance) currAppliance->Destroy();
-    currAppliance.reset();
+    if (s.currAppliance) s.currAppliance->Destroy();
+    s.currAppliance.reset();
     int id = GetCurrLevelPart();
     UtilityTool::Log("load appliance : " + std::to_string(id));
     PlaceModel(id, false);
 }
 
 void LevelController::LoadAppliance(int levelPartID, bool isBonus) {
+    StateData& s = State();
     if (!isBonus) {
-        currLevelPartID = levelPartID;
-        if (currAppliance && currAppliance->IsChangeColorState()) ResetChangeColor();
+        s.currLevelPartID = levelPartID;
+        if (s.currAppliance && s.currAppliance->IsChangeColorState()) ResetChangeColor();
         LoadAppliance(true);
         return;
     }
-    isBonusLevel = true;
-    currBonusLevelPartID = levelPartID;
+    s.isBonusLevel = true;
+    s.currBonusLevelPartID = levelPartID;
     LoadBonusAppliance();
-    isBonusLevel = false;
+    s.isBonusLevel = false;
 }
 
 void LevelController::LoadBonusAppliance() {
+    StateData& s = State();
     Init();
-    if (currAppliance) currAppliance->Destroy();
-    currAppliance.reset();
-    UtilityTool::Log("load bonus appliance : " + std::to_string(currBonusLevelPartID));
-    PlaceModel(currBonusLevelPartID, true);
+    if (s.currAppliance) s.currAppliance->Destroy();
+    s.currAppliance.reset();
+    UtilityTool::Log("load bonus appliance : " + std::to_string(s.currBonusLevelPartID));
+    PlaceModel(s.currBonusLevelPartID, true);
 }
 
 void LevelController::ActiveAppliance() {
-    if (!currAppliance) {
+    StateData& s = State();
+    if (!s.currAppliance) {
         engine::Log::Warning("no appliance on the workbench to start");
         return;
     }
     if (DevSwitches::Current().isMicrowaveFlyOut && CurrApplianceID() == 4)
-        currAppliance->PlayShowAnimation();
+        s.currAppliance->PlayShowAnimation();
     else
-        currAppliance->OnStart();
+        s.currAppliance->OnStart();
 }
 
 void LevelController::InitGroupData() {
+    StateData& s = State();
     Init();
-    currProgress = 0;
-    brokenPartList.clear();
-    allBrokenPartList.clear();
-    int id = isBonusLevel ? currBonusLevelPartID : GetCurrLevelPart();
+    s.currProgress = 0;
+    s.brokenPartList.clear();
+    s.allBrokenPartList.clear();
+    int id = s.isBonusLevel ? s.currBonusLevelPartID : GetCurrLevelPart();
     const LevelPartData* lp = DataManager::GetLevelPartData(id);
     if (!lp) return;
     std::map<int, std::vector<PartType>> stages;  // ascending depth
     for (int i = 0; i < kPartTypeCount; ++i) {
         int depth = lp->GetDepth(i);
         if (depth <= 0) continue;
-        allBrokenPartList.push_back(static_cast<PartType>(i));
+        s.allBrokenPartList.push_back(static_cast<PartType>(i));
         stages[depth].push_back(static_cast<PartType>(i));
     }
-    for (auto& [depth, parts] : stages) brokenPartList.push_back(std::move(parts));
+    for (auto& [depth, parts] : stages) s.brokenPartList.push_back(std::move(parts));
 }
 
 const std::vector<PartType>* LevelController::GetCurrBrokenPart() {
-    if (currProgress < 0 || static_cast<size_t>(currProgress) >= brokenPartList.size()) return nullptr;
-    return &brokenPartList[static_cast<size_t>(currProgress)];
+    StateData& s = State();
+    if (s.currProgress < 0 || static_cast<size_t>(s.currProgress) >= s.brokenPartList.size()) return nullptr;
+    return &s.brokenPartList[static_cast<size_t>(s.currProgress)];
 }
 
 void LevelController::FinishPart(PartType partType) {
     const auto* stage = GetCurrBrokenPart();
-    if (stage && std::find(stage->begin(), stage->end(), partType) != stage->end()) ++currProgress;
+    if (stage && std::find(stage->begin(), stage->end(), partType) != stage->end()) ++State().currProgress;
 }
 
 bool LevelController::IsBroken(PartType type) {
-    if (isUIItem) return false;
-    return std::find(allBrokenPartList.begin(), allBrokenPartList.end(), type) != allBrokenPartList.end();
+    StateData& s = State();
+    if (s.isUIItem) return false;
+    return std::find(s.allBrokenPartList.begin(), s.allBrokenPartList.end(), type) != s.allBrokenPartList.end();
 }
 
 void LevelController::FinishGroup() {
-    if (HookSlot().finishGroupFeedback) HookSlot().finishGroupFeedback();
-    if (isBonusLevel) return;
+    StateData& s = State();
+    if (s.hooks.finishGroupFeedback) s.hooks.finishGroupFeedback();
+    if (s.isBonusLevel) return;
     Init();
     if (DataManager::GetLevelCount() <= 0) {
         engine::Log::Error("no level table: the saved position is left as it is");
         return;
     }
-    if (HookSlot().levelComplete) HookSlot().levelComplete(currLevel, currLevelPart);
+    if (s.hooks.levelComplete) s.hooks.levelComplete(s.currLevel, s.currLevelPart);
     {
         // One commit: a crash leaves either the old position or the whole new one.
         engine::SettingsStore::Batch batch(engine::SettingsStore::Default());
-        if (currLevelPart + 1 < DataManager::GetLevelPartCount(currLevel)) {
-            ++currLevelPart;
-            SavedSettings::SetInt(Prefs::CurrLevelPart, currLevelPart);
+        if (s.currLevelPart + 1 < DataManager::GetLevelPartCount(s.currLevel)) {
+            ++s.currLevelPart;
+            SavedSettings::SetInt(Prefs::CurrLevelPart, s.currLevelPart);
         } else {
             // The random level is saved before the level moves past the table.
-            if (currLevel + 1 > DataManager::GetLevelCount()) InitRandomLevel();
-            currLevelPart = 0;
-            ++currLevel;
-            SavedSettings::SetInt(Prefs::CurrLevelPart, currLevelPart);
-            SavedSettings::SetInt(Prefs::CurrLevel, currLevel);
+            if (s.currLevel + 1 > DataManager::GetLevelCount()) InitRandomLevel();
+            s.currLevelPart = 0;
+            ++s.currLevel;
+            SavedSettings::SetInt(Prefs::CurrLevelPart, s.currLevelPart);
+            SavedSettings::SetInt(Prefs::CurrLevel, s.currLevel);
         }
     }
-    UtilityTool::Log("group finish : " + std::to_string(currLevel) + " " + std::to_string(currLevelPart));
+    UtilityTool::Log("group finish : " + std::to_string(s.currLevel) + " " + std::to_string(s.currLevelPart));
 }
 
 void LevelController::InitRandomLevel() {
+    StateData& s = State();
     int previous = 0;
-    if (!randomLevelList.empty()) {
-        previous = ApplianceOf(randomLevelList.back());
+    if (!s.randomLevelList.empty()) {
+        previous = ApplianceOf(s.randomLevelList.back());
     } else if (int last = DataManager::GetLevelCount(); last > 0) {
         if (LevelData* l = DataManager::GetLevelData(last); l && l->GetLevelPartCount() > 0)
             previous = ApplianceOf(l->GetLevelPart(l->GetLevelPartCount() - 1));
     }
-    randomLevelList.clear();
+    s.randomLevelList.clear();
 
     // Only appliances with "+" level parts can be drawn.
     std::vector<int> drawable;
@@ -384,27 +362,28 @@ void LevelController::InitRandomLevel() {
         const std::vector<int>& parts = *DataManager::GetApplianceLevelPartIDList(appliance);
         std::vector<int> unused;
         for (int id : parts)
-            if (std::find(randomLevelList.begin(), randomLevelList.end(), id) == randomLevelList.end())
+            if (std::find(s.randomLevelList.begin(), s.randomLevelList.end(), id) == s.randomLevelList.end())
                 unused.push_back(id);
         const std::vector<int>& from = unused.empty() ? parts : unused;
-        randomLevelList.push_back(from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))]);
+        s.randomLevelList.push_back(from[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(from.size())))]);
     }
-    SavedSettings::SetString(Prefs::CurrRandomLevel, Join(randomLevelList));
-    for (size_t i = 0; i < randomLevelList.size(); ++i)
-        UtilityTool::Log("random level " + std::to_string(i) + " : " + std::to_string(randomLevelList[i]));
+    SavedSettings::SetString(Prefs::CurrRandomLevel, Join(s.randomLevelList));
+    for (size_t i = 0; i < s.randomLevelList.size(); ++i)
+        UtilityTool::Log("random level " + std::to_string(i) + " : " + std::to_string(s.randomLevelList[i]));
 }
 
 bool LevelController::SetFreeLevel(int level, int levelPart) {
+    StateData& s = State();
     Init();
-    if (level == currLevel && levelPart == currLevelPart) return false;
+    if (level == s.currLevel && levelPart == s.currLevelPart) return false;
     if (level < 1 || level > DataManager::GetLevelCount()) return false;
     if (levelPart < 0 || levelPart >= DataManager::GetLevelPartCount(level)) return false;
-    currLevel = level;
-    currLevelPart = levelPart;
+    s.currLevel = level;
+    s.currLevelPart = levelPart;
     {
         engine::SettingsStore::Batch batch(engine::SettingsStore::Default());
-        SavedSettings::SetInt(Prefs::CurrLevel, currLevel);
-        SavedSettings::SetInt(Prefs::CurrLevelPart, currLevelPart);
+        SavedSettings::SetInt(Prefs::CurrLevel, s.currLevel);
+        SavedSettings::SetInt(Prefs::CurrLevelPart, s.currLevelPart);
     }
     LoadAppliance(false);
     return true;
@@ -413,15 +392,15 @@ bool LevelController::SetFreeLevel(int level, int levelPart) {
 std::optional<LevelController::ApplianceUnlockProgressData> LevelController::GetApplianceProgress(int level,
                                                                                                   int levelPart) {
     Init();
-    if (applianceUnlockDataList.empty()) return std::nullopt;
+    const auto& unlocks = State().applianceUnlockDataList;
+    if (unlocks.empty()) return std::nullopt;
     const Pos at{level, levelPart};
-    const auto& last = applianceUnlockDataList.back();
+    const auto& last = unlocks.back();
     if (at > Pos{last.firstLevel, last.firstLevelPart}) return std::nullopt;
     size_t t = 0;
-    while (Pos{applianceUnlockDataList[t].firstLevel, applianceUnlockDataList[t].firstLevelPart} < at) ++t;
-    const auto& target = applianceUnlockDataList[t];
-    Pos start = t == 0 ? Pos{1, 0}
-                       : Pos{applianceUnlockDataList[t - 1].firstLevel, applianceUnlockDataList[t - 1].firstLevelPart};
+    while (Pos{unlocks[t].firstLevel, unlocks[t].firstLevelPart} < at) ++t;
+    const auto& target = unlocks[t];
+    Pos start = t == 0 ? Pos{1, 0} : Pos{unlocks[t - 1].firstLevel, unlocks[t - 1].firstLevelPart};
     int total = CountBetween(start, Pos{target.firstLevel, target.firstLevelPart});
     int done = CountBetween(start, at);
     ApplianceUnlockProgressData out{target.applianceID, 100, 100};
@@ -435,34 +414,36 @@ std::optional<LevelController::ApplianceUnlockProgressData> LevelController::Get
 
 bool LevelController::IsApplicationChangeColor() {
     Init();
-    auto it = appChangeColorDataDic.find(CurrApplianceID());
-    return it != appChangeColorDataDic.end() && it->second;
+    auto it = State().appChangeColorDataDic.find(CurrApplianceID());
+    return it != State().appChangeColorDataDic.end() && it->second;
 }
 
 void LevelController::ResetChangeColor() {
     Init();
     int id = CurrApplianceID();
-    bool on = !appChangeColorDataDic[id];
-    appChangeColorDataDic[id] = on;
+    bool on = !State().appChangeColorDataDic[id];
+    State().appChangeColorDataDic[id] = on;
     SavedSettings::SetInt(SavedKeys::ApplicationColor(id), on ? SavedKeys::On : SavedKeys::Off);
 }
 
 void LevelController::SubmitRate() {
-    isSubmitRate = true;
+    State().isSubmitRate = true;
     SavedSettings::SetInt(Prefs::SubmitRateData, 1);
 }
 
 std::vector<int> LevelController::GetPartIconType() {
+    StateData& s = State();
     std::vector<int> icons;
-    if (!currAppliance) return icons;
-    for (auto& stage : brokenPartList)
-        for (PartType p : stage) icons.push_back(currAppliance->PartIconType(p));
+    if (!s.currAppliance) return icons;
+    for (auto& stage : s.brokenPartList)
+        for (PartType p : stage) icons.push_back(s.currAppliance->PartIconType(p));
     return icons;
 }
 
 int LevelController::GetLevelPartMoney() {
+    StateData& s = State();
     Init();
-    return 20 * currLevel + 5 * currLevelPart + 50 + (currLevel < 2 ? 10 : 0);
+    return 20 * s.currLevel + 5 * s.currLevelPart + 50 + (s.currLevel < 2 ? 10 : 0);
 }
 
 int LevelController::GetLuckyBoxMoney() { return 3 * GetLevelPartMoney(); }
@@ -471,12 +452,12 @@ int LevelController::GetKeyBoxMoney() { return 5 * engine::Random::Range(10, 101
 
 int LevelController::GetBonusLevelMoney() {
     Init();
-    return 100 * currLevel + 220;
+    return 100 * State().currLevel + 220;
 }
 
 int LevelController::GetLevelMoney() {
     Init();
-    const int f = currLevel - 1;
+    const int f = State().currLevel - 1;
     if (f < 1) return 0;
     const int n = DataManager::GetLevelPartCount(std::min(f, std::max(1, DataManager::GetLevelCount())));
     int sum = 0;
@@ -485,35 +466,38 @@ int LevelController::GetLevelMoney() {
 }
 
 bool LevelController::IsLevelContainsKey() {
+    StateData& s = State();
     if (DevSwitches::Current().isNoKey) return false;
     Init();
-    if (isBonusLevel || currLevel <= 1) return false;
-    return currLevelPart == 0 || currLevelPart == 2;
+    if (s.isBonusLevel || s.currLevel <= 1) return false;
+    return s.currLevelPart == 0 || s.currLevelPart == 2;
 }
 
 bool LevelController::IsShowLuckyBoxUI() {
     Init();
-    return currLevel >= 2 && currLevelPart == 2;
+    return State().currLevel >= 2 && State().currLevelPart == 2;
 }
 
 bool LevelController::IsShowBonusUI() {
     Init();
-    return currLevel >= 2 && currLevelPart == 3;
+    return State().currLevel >= 2 && State().currLevelPart == 3;
 }
 
 bool LevelController::IsGuidePart(PartType type) {
+    StateData& s = State();
     Init();
-    if (isBonusLevel || DevSwitches::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
-    LevelData* level = DataManager::GetLevelData(currLevel);
-    const auto* list = level ? level->GetGuideParts(currLevelPart) : nullptr;
+    if (s.isBonusLevel || DevSwitches::Current().isNoGuide || s.currLevel > DataManager::GetLevelCount()) return false;
+    LevelData* level = DataManager::GetLevelData(s.currLevel);
+    const auto* list = level ? level->GetGuideParts(s.currLevelPart) : nullptr;
     return list && std::find(list->begin(), list->end(), type) != list->end();
 }
 
 bool LevelController::IsGuidePart(int partId) {
+    StateData& s = State();
     Init();
-    if (isBonusLevel || DevSwitches::Current().isNoGuide || currLevel > DataManager::GetLevelCount()) return false;
-    LevelData* level = DataManager::GetLevelData(currLevel);
-    const auto* list = level ? level->GetGuideCaps(currLevelPart) : nullptr;
+    if (s.isBonusLevel || DevSwitches::Current().isNoGuide || s.currLevel > DataManager::GetLevelCount()) return false;
+    LevelData* level = DataManager::GetLevelData(s.currLevel);
+    const auto* list = level ? level->GetGuideCaps(s.currLevelPart) : nullptr;
     return list && std::find(list->begin(), list->end(), partId) != list->end();
 }
 

@@ -27,7 +27,7 @@ public:
     // The HUD icon kind of a part of this model.
     virtual int PartIconType(PartType type) const = 0;
     virtual bool IsChangeColorState() const = 0;
-    // Removes the model from the scene; also called by Reset, possibly after
+    // Removes the model from the scene; also called by the process reset, possibly after
     // the model's world has ended, so implementations hold a weak reference.
     virtual void Destroy() = 0;
 };
@@ -61,7 +61,7 @@ public:
     static int GetCurrLevelPartIndex();
     static int GetCurrLevelPart();
     static int GetCurrLevelPartCount();
-    static ApplianceModel* GetCurrAppliance() { return currAppliance.get(); }
+    static ApplianceModel* GetCurrAppliance() { return State().currAppliance.get(); }
 
     static void LoadAppliance(bool isTest);
     static void LoadAppliance(int levelPartID, bool isBonus);
@@ -96,28 +96,32 @@ public:
     static bool IsGuidePart(PartType type);
     static bool IsGuidePart(int partId);
 
-    // Drops every in-memory value, the appliance and the hooks (a restart:
-    // the saved store is kept).
-    static void Reset();
-
-    static std::vector<std::vector<PartType>> brokenPartList;
-    static int currLevel;
-    static int currLevelPart;
-    static int currProgress;
-    static bool isInit;
-    static std::vector<PartType> allBrokenPartList;
-    static std::vector<int> randomLevelList;
-    static std::unique_ptr<ApplianceModel> currAppliance;
     static constexpr char randomSep = '/';
-    static std::vector<ApplianceUnlockData> applianceUnlockDataList;
-    static bool isUIItem;
-    static int unlockNewApplianceID;
-    static int currBonusLevelPartID;
-    static bool isBonusLevel;
-    static std::map<int, bool> appChangeColorDataDic;
-    static bool isOpenRate;
-    static int currLevelPartID;
-    static bool isSubmitRate;
+
+    // Everything the progression keeps in memory for the process (the saved
+    // store keeps the rest). The process reset also takes the appliance off
+    // the bench and drops the hooks.
+    struct StateData {
+        std::vector<std::vector<PartType>> brokenPartList;
+        int currLevel = 0;
+        int currLevelPart = 0;
+        int currProgress = 0;
+        bool isInit = false;
+        std::vector<PartType> allBrokenPartList;
+        std::vector<int> randomLevelList;
+        std::unique_ptr<ApplianceModel> currAppliance;
+        std::vector<ApplianceUnlockData> applianceUnlockDataList;
+        bool isUIItem = false;
+        int unlockNewApplianceID = 0;
+        int currBonusLevelPartID = 0;
+        bool isBonusLevel = false;
+        std::map<int, bool> appChangeColorDataDic;
+        bool isOpenRate = false;
+        int currLevelPartID = 0;
+        bool isSubmitRate = false;
+        Hooks hooks;
+    };
+    static StateData& State();
 
 private:
     static void InitLevelData();

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/store/SettingsStore.h"
 #include "game/base/ConstantVar.h"
 #include "game/ui/CommonUI.h"
@@ -34,73 +35,77 @@ int ReadCount(const char* key, int def, int maxValue) {
 }  // namespace
 
 void CurrencyController::Init() {
-    if (isInit) return;
-    moneyCount = ReadCount(Prefs::Money, SavedKeys::MoneyDefault, INT_MAX);
-    keyCount = ReadCount(Prefs::Key, SavedKeys::KeyDefault, MaxKeyCount);
-    isInit = true;
+    StateData& s = State();
+    if (s.isInit) return;
+    s.moneyCount = ReadCount(Prefs::Money, SavedKeys::MoneyDefault, INT_MAX);
+    s.keyCount = ReadCount(Prefs::Key, SavedKeys::KeyDefault, MaxKeyCount);
+    s.isInit = true;
 }
 
 int CurrencyController::GetMoney() {
     Init();
-    return moneyCount;
+    return State().moneyCount;
 }
 
 int CurrencyController::GetKey() {
     Init();
-    return keyCount;
+    return State().keyCount;
 }
 
 void CurrencyController::EarnMoney(int count, bool isUpdateUI) {
+    StateData& s = State();
     Init();
     if (count < 0) {
         engine::Log::Error("CurrencyController: EarnMoney({}) refused: a negative amount", count);
         return;
     }
-    moneyCount = count > INT_MAX - moneyCount ? INT_MAX : moneyCount + count;
-    engine::SavedSettings::SetInt(Prefs::Money, moneyCount);
-    if (isUpdateUI) ShowOnCounter(moneyCount);
+    s.moneyCount = count > INT_MAX - s.moneyCount ? INT_MAX : s.moneyCount + count;
+    engine::SavedSettings::SetInt(Prefs::Money, s.moneyCount);
+    if (isUpdateUI) ShowOnCounter(s.moneyCount);
 }
 
 void CurrencyController::SetMoney(int money) {
+    StateData& s = State();
     Init();
     if (money < 0) {
         engine::Log::Error("CurrencyController: SetMoney({}) refused: a negative balance", money);
         return;
     }
-    moneyCount = money;
-    engine::SavedSettings::SetInt(Prefs::Money, moneyCount);
-    ShowOnCounter(moneyCount);
+    s.moneyCount = money;
+    engine::SavedSettings::SetInt(Prefs::Money, s.moneyCount);
+    ShowOnCounter(s.moneyCount);
 }
 
 bool CurrencyController::CostMoney(int count, bool isUpdateUI) {
+    StateData& s = State();
     Init();
-    if (count < 0 || moneyCount - count < 0) return false;
-    moneyCount -= count;
-    engine::SavedSettings::SetInt(Prefs::Money, moneyCount);
-    if (isUpdateUI) ShowOnCounter(moneyCount);
+    if (count < 0 || s.moneyCount - count < 0) return false;
+    s.moneyCount -= count;
+    engine::SavedSettings::SetInt(Prefs::Money, s.moneyCount);
+    if (isUpdateUI) ShowOnCounter(s.moneyCount);
     return true;
 }
 
 void CurrencyController::EarnKey(int count) {
+    StateData& s = State();
     Init();
-    if (count < 0 || keyCount >= MaxKeyCount) return;
-    keyCount = std::min(keyCount + count, MaxKeyCount);
+    if (count < 0 || s.keyCount >= MaxKeyCount) return;
+    s.keyCount = std::min(s.keyCount + count, MaxKeyCount);
     // The real count is saved, so a third key survives a restart before the key screen.
-    engine::SavedSettings::SetInt(Prefs::Key, keyCount);
+    engine::SavedSettings::SetInt(Prefs::Key, s.keyCount);
 }
 
 bool CurrencyController::CostKey(int count) {
+    StateData& s = State();
     Init();
-    if (count < 0 || keyCount - count < 0) return false;
-    keyCount -= count;
-    engine::SavedSettings::SetInt(Prefs::Key, keyCount);
+    if (count < 0 || s.keyCount - count < 0) return false;
+    s.keyCount -= count;
+    engine::SavedSettings::SetInt(Prefs::Key, s.keyCount);
     return true;
 }
 
-void CurrencyController::Reset() {
-    moneyCount = 0;
-    keyCount = 0;
-    isInit = false;
+CurrencyController::StateData& CurrencyController::State() {
+    return engine::ProcessState::Of<StateData>("CurrencyController");
 }
 
 }  // namespace game

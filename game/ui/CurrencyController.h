@@ -17,12 +17,14 @@ public:
     static void EarnKey(int count);
     static bool CostKey(int count);
 
-    // Tests and restarts: read the saved counts again on next use.
-    static void Reset();
-
-    static inline int moneyCount = 0;
-    static inline int keyCount = 0;
-    static inline bool isInit = false;
+    // The counts in memory; after the process reset they are read from the
+    // saved settings again on next use.
+    struct StateData {
+        int moneyCount = 0;
+        int keyCount = 0;
+        bool isInit = false;
+    };
+    static StateData& State();
 };
 
 }  // namespace game

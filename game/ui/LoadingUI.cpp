@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "game/platform/AdsController.h"
@@ -28,6 +29,8 @@ engine::ui::CanvasScaler* Scaler() {
 }
 }  // namespace
 
+LoadingUI::StateData& LoadingUI::State() { return engine::ProcessState::Of<StateData>("LoadingUI"); }
+
 void LoadingUI::UpdateSlider() {
     if (auto* s = slider.Get()) s->SetValue(BarValue(targetValue), false);
 }
@@ -43,7 +46,8 @@ void LoadingUI::OnActive() {
         if (CommonUI* c = m->commonUI.Get()) c->HideMoneyItemImmediately();
     targetValue = 0.0f;
     UpdateSlider();
-    ao = loadGameScene ? loadGameScene() : nullptr;
+    auto& load = State().loadGameScene;
+    ao = load ? load() : nullptr;
     if (!ao) ao = std::make_shared<NoLoad>();
     StartRoutine(Loading());
 }

@@ -31,8 +31,11 @@ public:
     float targetValue = 0.0f;
     std::shared_ptr<SceneLoadOperation> ao;
 
-    // Starts the game scene's load; set by the start scene.
-    static inline std::function<std::shared_ptr<SceneLoadOperation>()> loadGameScene;
+    struct StateData {
+        // Starts the game scene's load; set by the start scene.
+        std::function<std::shared_ptr<SceneLoadOperation>()> loadGameScene;
+    };
+    static StateData& State();
 
     static float BarValue(float target) { return 0.1f + 0.9f * target; }
     void UpdateSlider();

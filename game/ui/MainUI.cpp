@@ -81,7 +81,7 @@ void MainUI::OnActive() {
     }
     ShowUI_DoFade_Immediately();
     ShowUI_DoTrans([this] {
-        if (LevelController::isOpenRate) {
+        if (LevelController::State().isOpenRate) {
             stopOperation = true;
             Invoke("OpenRateUI", 0.1f, [this] { OpenRateUI(); });
         }
@@ -291,7 +291,7 @@ void MainUI::OpenRateUI() {
     stopOperation = true;
     CloseUI_DoTrans(nullptr);
     if (UIManager* m = UIManager::InstanceOrNull()) m->OpenUI(UIType::RateUI);
-    LevelController::isOpenRate = false;
+    LevelController::State().isOpenRate = false;
 }
 
 void MainUI::OnFreeze() {

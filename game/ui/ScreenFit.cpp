@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "game/base/ConstantVar.h"
@@ -98,13 +99,15 @@ void FitBanner::Start() {
     Invoke("InitBannerBg", 1.0f, [this] { InitBannerBg(); });
 }
 
+ScreenMetrics& ScreenMetrics::Current() { return engine::ProcessState::Of<ScreenMetrics>("ScreenMetrics"); }
+
 void FitBanner::InitBannerBg() {
     auto* bg = bannerBg.Get();
     if (!bg) return;
     const engine::World* w = gameObject()->GetWorld();
+    const ScreenMetrics& m = ScreenMetrics::Current();
     bg->SetSizeWithCurrentAnchors(engine::ui::Axis::Vertical,
-                                  fit::BannerHeight(ScreenMetrics::dpi, ScreenMetrics::safeAreaBottom,
-                                                    static_cast<float>(w->screenHeight)));
+                                  fit::BannerHeight(m.dpi, m.safeAreaBottom, static_cast<float>(w->screenHeight)));
 }
 
 }  // namespace game

@@ -23,10 +23,12 @@ float StoreButtonOffset(float aspect, float buttonWidth);
 float BannerHeight(float dpi, float safeAreaBottomPx, float heightPx);
 }  // namespace fit
 
-// Screen facts the banner strip needs; the platform layer sets them.
+// Screen facts the banner strip needs; the platform layer sets them, once
+// for the process.
 struct ScreenMetrics {
-    static inline float dpi = 160.0f;
-    static inline float safeAreaBottom = 0.0f;
+    float dpi = 160.0f;
+    float safeAreaBottom = 0.0f;
+    static ScreenMetrics& Current();
 };
 
 class FitScale : public engine::ComponentOf<FitScale> {

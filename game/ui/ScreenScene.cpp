@@ -189,7 +189,7 @@ void ScreenScene::WireServices(engine::World&) {
 
 void ScreenScene::InstallGameSceneLoader(engine::World& world) {
     engine::World* w = &world;
-    LoadingUI::loadGameScene = [w] { return std::make_shared<RoomLoad>(*w); };
+    LoadingUI::State().loadGameScene = [w] { return std::make_shared<RoomLoad>(*w); };
 }
 
 }  // namespace game

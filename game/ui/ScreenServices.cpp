@@ -1,6 +1,7 @@
 #include "game/ui/ScreenServices.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/store/SettingsStore.h"
 #include "game/base/ConstantVar.h"
 
@@ -41,16 +42,14 @@ ScreenServices MakeDefaults() {
     return s;
 }
 
-ScreenServices& Instance() {
-    static ScreenServices s = MakeDefaults();
-    return s;
-}
+// A fresh slot (as the process reset makes) holds the stand-ins again.
+struct Slot {
+    ScreenServices services = MakeDefaults();
+};
 
 }  // namespace
 
-ScreenServices& ScreenServices::Get() { return Instance(); }
-
-void ScreenServices::Reset() { Instance() = MakeDefaults(); }
+ScreenServices& ScreenServices::Get() { return engine::ProcessState::Of<Slot>("ScreenServices").services; }
 
 void ScreenServices::PlaySound(const std::string& name) {
     if (auto& f = Get().playSound) f(name);

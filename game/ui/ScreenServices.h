@@ -38,9 +38,9 @@ struct ScreenServices {
     // The application is asked to end (quit dialog).
     std::function<void()> quitApplication;
 
+    // Stand-ins until the start scene wires the real services; the process
+    // reset brings the stand-ins back.
     static ScreenServices& Get();
-    // Back to the stand-ins (tests, restarts).
-    static void Reset();
 
     // Conveniences that fall back when a service is missing.
     static void PlaySound(const std::string& name);

@@ -115,7 +115,7 @@ void SuccessUI_LevelPart::InitCenterItem() {
     engine::ui::Image* fill = applianceImage.Get();
     if (fill) fill->SetFillAmount(last / 100.0f);
     if (curr >= 100) {
-        LevelController::unlockNewApplianceID = progress->applianceID;
+        LevelController::State().unlockNewApplianceID = progress->applianceID;
         isNewAppliance = true;
     }
     ScreenServices::PlaySound("Percent");
@@ -254,8 +254,8 @@ void SuccessUI_LevelPart_GetAppliance::OnActive() {
     else
         Invoke("Shown", 1.4f, [this] { stopOperation = false; });
     if (auto* b = continueBtn.Get()) b->onClick = [this](int id) { ClickContinueBtn(id); };
-    oriShadowQuality = static_cast<int>(engine::QualitySettings::shadows);
-    engine::QualitySettings::shadows = engine::ShadowQuality::Disable;
+    oriShadowQuality = static_cast<int>(engine::QualitySettings::Current().shadows);
+    engine::QualitySettings::Current().shadows = engine::ShadowQuality::Disable;
     if (CommonUI* c = Overlay()) c->HideMoneyItemImmediately();
     ScreenServices::PlaySound("GetNewAppliance");
 }
@@ -274,13 +274,13 @@ void SuccessUI_LevelPart_GetAppliance::OnInactive() {
     SuccessBaseUI::OnInactive();
     if (auto* b = continueBtn.Get()) b->onClick = nullptr;
     gameObject()->SetActive(false);
-    engine::QualitySettings::shadows = static_cast<engine::ShadowQuality>(oriShadowQuality);
+    engine::QualitySettings::Current().shadows = static_cast<engine::ShadowQuality>(oriShadowQuality);
     if (UI3DItemController* preview = UI3DItemController::InstanceOrNull()) preview->HideAppliance();
 }
 
 void SuccessUI_LevelPart_GetAppliance::ShowPreview() {
     UI3DItemController* preview = UI3DItemController::InstanceOrNull();
-    const int id = LevelController::unlockNewApplianceID;
+    const int id = LevelController::State().unlockNewApplianceID;
     engine::GameObject* item = applianceTextureItem.Get();
     auto* rt = item ? item->GetComponent<engine::ui::RectTransform>() : nullptr;
     if (engine::Transform* parent = rt && preview ? item->transform()->Parent() : nullptr)

@@ -113,10 +113,10 @@ bool UI3DItemController::ShowAppliance(int applianceID, bool isBonus) {
         SetStageOn(false);
         return false;
     }
-    LevelController::isUIItem = true;
+    LevelController::State().isUIItem = true;
     if (isBonus) group->SetBonus();
     group->Init();
-    LevelController::isUIItem = false;
+    LevelController::State().isUIItem = false;
     currAppliance = group;
     Place(model, applianceID, isBonus);
     model->SetLayerRecursively(ConstantVar::Layer::UI3DItem);

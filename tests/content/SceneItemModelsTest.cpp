@@ -47,11 +47,7 @@ struct SceneItem {
 
 class SceneItemModels : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DataManager::Reset();
-        Resources::SetContentRoot(kContent);
-    }
-    void TearDown() override { DataManager::Reset(); }
+    void SetUp() override { Resources::SetContentRoot(kContent); }
 
     static std::vector<SceneItem> Items() {
         std::vector<SceneItem> out;

@@ -1,7 +1,8 @@
 #pragma once
 // A recording native layer and a clean slate for tests that touch the bridge,
-// ads, analytics or start-up: a fresh settings store, no native layer, no
-// queued callbacks, no listeners and launch-time statics.
+// ads, analytics or start-up: a fresh process (settings store, no native
+// layer, no queued callbacks, no listeners) with saved settings in a folder
+// of its own.
 #include <stdlib.h>
 
 #include <map>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/TempDir.h"
+#include "engine/core/ProcessState.h"
 #include "engine/events/EventCenter.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/store/SettingsStore.h"
@@ -66,7 +68,8 @@ private:
     }
 };
 
-// Put first in a fixture, before the World, so statics are reset before objects wake.
+// Put first in a fixture, before the World, so the process is fresh before
+// objects wake, and saved settings close (after the World) before the folder goes.
 class PlatformSlate {
 public:
     PlatformSlate() {
@@ -74,10 +77,10 @@ public:
         if (old) oldDataDir_ = old;
         hadDataDir_ = old != nullptr;
         setenv("RB_DATA_DIR", dir.Path().c_str(), 1);
-        Reset();
+        engine::ProcessState::ResetAll();
     }
     ~PlatformSlate() {
-        Reset();
+        engine::ProcessState::ResetAll();
         if (hadDataDir_)
             setenv("RB_DATA_DIR", oldDataDir_.c_str(), 1);
         else
@@ -85,19 +88,6 @@ public:
     }
     PlatformSlate(const PlatformSlate&) = delete;
     PlatformSlate& operator=(const PlatformSlate&) = delete;
-
-    static void Reset() {
-        engine::SettingsStore::ResetDefault();
-        game::NativeActivity::SetCurrent(nullptr);
-        game::Platform::ResetStatics();
-        game::AdsController::ResetStatics();
-        game::AdsController::ResetInstance();
-        game::GameController::ResetStatics();
-        engine::EventCenter::Reset();
-        engine::QualitySettings::Reset();
-        game::LevelController::Reset();
-        game::DataManager::Reset();
-    }
 
     TempDir dir;
 

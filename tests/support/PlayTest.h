@@ -1,13 +1,13 @@
 #pragma once
 // Base fixture for play tests: a headless app with the real content, a fresh
-// data folder for saved settings, and engine statics reset around each case.
+// data folder for saved settings, and a fresh process around each case.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <optional>
 #include <string>
 
-#include "engine/events/EventCenter.h"
+#include "engine/core/ProcessState.h"
 #include "engine/platform/HeadlessApp.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
@@ -22,15 +22,13 @@ protected:
         // The environment wins over SetDataDir, so point it at our folder.
         if (const char* old = getenv("RB_DATA_DIR")) savedDataDir_ = old;
         setenv("RB_DATA_DIR", data_.Path().c_str(), 1);
-        engine::SettingsStore::ResetDefault();
-        engine::EventCenter::Reset();
+        engine::ProcessState::ResetAll();
         engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");
         app_.emplace(options);
     }
     ~PlayTest() override {
         app_.reset();
-        engine::EventCenter::Reset();
-        engine::SettingsStore::ResetDefault();
+        engine::ProcessState::ResetAll();  // saved settings close before their folder goes
         if (savedDataDir_)
             setenv("RB_DATA_DIR", savedDataDir_->c_str(), 1);
         else

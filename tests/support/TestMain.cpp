@@ -5,10 +5,20 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/store/SettingsStore.h"
+#include "engine/core/ProcessState.h"
+
+namespace {
+// Every case starts and ends with a fresh process: the reset runs before the
+// fixture is made and after it is gone, so no case sees another's leftovers.
+class FreshProcess : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { engine::ProcessState::ResetAll(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { engine::ProcessState::ResetAll(); }
+};
+}  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshProcess);
     // No display or sound card is needed: render off-screen, play into the void.
     // A caller's own choice (a real display while debugging) is kept.
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -20,7 +30,7 @@ int main(int argc, char** argv) {
     bool ownDataDir = mkdtemp(dataDir.data()) != nullptr;
     if (ownDataDir) setenv("RB_DATA_DIR", dataDir.c_str(), 1);
     int result = RUN_ALL_TESTS();
-    engine::SettingsStore::ResetDefault();
+    engine::ProcessState::ResetAll();  // closes saved settings before their folder goes
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 
 using engine::EventCenter;
 using engine::LogCapture;
@@ -15,8 +16,6 @@ namespace {
 
 class EventCenterTest : public ::testing::Test {
 protected:
-    void SetUp() override { EventCenter::Reset(); }
-    void TearDown() override { EventCenter::Reset(); }
     // Owners are only identities; any distinct addresses do.
     int ownerA = 0, ownerB = 0;
     std::vector<std::string> calls;
@@ -151,11 +150,11 @@ TEST_F(EventCenterTest, RemoveAllListenersAndResetDropSubscriptions) {
     EventCenter::Broadcast("E2");
     EXPECT_EQ(calls, (std::vector<std::string>{"b"}));
 
-    // Reset from inside a broadcast: nothing later in that broadcast runs.
+    // The process reset from inside a broadcast: nothing later in that broadcast runs.
     calls.clear();
     EventCenter::AddListener("E1", &ownerA, [&] {
         calls.push_back("resetter");
-        EventCenter::Reset();
+        engine::ProcessState::ResetAll();
     });
     EventCenter::AddListener("E1", &ownerA, Record("after reset"));
     EventCenter::Broadcast("E1");

@@ -152,13 +152,13 @@ TEST_F(OffscreenRender, ShadowsDarkenTheFloorUnlessSwitchedOff) {
     int dark = At(int(shadowed.x), int(shadowed.y)).r;
     int bright = At(int(lit.x), int(lit.y)).r;
     EXPECT_LT(dark + 40, bright) << "the blocker's shadow falls on the floor";
-    QualitySettings::shadows = ShadowQuality::Disable;
+    QualitySettings::Current().shadows = ShadowQuality::Disable;
     Frame(0, 0);
     EXPECT_NEAR(At(int(shadowed.x), int(shadowed.y)).r, bright, 12);
 }
 
 TEST_F(OffscreenRender, EachLayerIsLitByTheFirstLightThatLightsIt) {
-    RenderSettings::ambientLight = Color::Black();
+    RenderSettings::Current().ambientLight = Color::Black();
     GameObject* sun = world->CreateObject("Sun");
     sun->transform()->SetEulerAngles({0, 0, 0});  // along +z, onto the faces the camera sees
     auto* red = sun->AddComponent<Light>();

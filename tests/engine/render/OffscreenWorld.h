@@ -16,8 +16,6 @@ class OffscreenWorldTest : public ::testing::Test {
 protected:
     static constexpr int kW = 160, kH = 240;
     void SetUp() override {
-        engine::QualitySettings::Reset();
-        engine::RenderSettings::Reset();
         engine::SdlAppOptions o;
         o.width = kW;
         o.height = kH;
@@ -30,10 +28,6 @@ protected:
         go->transform()->SetPosition({0, 0, -5});
         cam = go->AddComponent<engine::Camera>();
         cam->backgroundColor = engine::Color::Black();
-    }
-    void TearDown() override {
-        world.reset();
-        engine::QualitySettings::Reset();
     }
     engine::SdlApp app;
     std::unique_ptr<engine::World> world;

@@ -12,10 +12,7 @@ namespace rbtest {
 class AssemblyTest : public PlayTest {
 protected:
     AssemblyTest() { bench.emplace(GetWorld()); }
-    ~AssemblyTest() override {
-        bench.reset();
-        game::LevelController::Reset();
-    }
+    ~AssemblyTest() override { bench.reset(); }
 
     void TapOn(const engine::GameObject* go) {
         engine::Vec2 p = bench->ScreenOf(go);

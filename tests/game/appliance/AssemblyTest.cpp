@@ -175,10 +175,10 @@ TEST_F(AssemblyTest, TwoBrokenPartsOfOneStageStartTogetherAndCountOnce) {
     TapOn(a);
     EXPECT_TRUE(c1->IsSubscribed() && c2->IsSubscribed());
     TapOn(c2);
-    EXPECT_EQ(game::LevelController::currProgress, 0) << "the stage waits for its second part";
+    EXPECT_EQ(game::LevelController::State().currProgress, 0) << "the stage waits for its second part";
     EXPECT_FALSE(a->isPart02);
     TapOn(c1);
-    EXPECT_EQ(game::LevelController::currProgress, 1);
+    EXPECT_EQ(game::LevelController::State().currProgress, 1);
     EXPECT_TRUE(a->isPart02);
 }
 
@@ -196,10 +196,10 @@ TEST_F(AssemblyTest, APartOnlyPutBackDoesNotCountItsStage) {
     TapOn(s);
     TapOn(a);
     TapOn(inner);
-    EXPECT_EQ(game::LevelController::currProgress, 1);
+    EXPECT_EQ(game::LevelController::State().currProgress, 1);
     TapOn(a);
     TapOn(s);
-    EXPECT_EQ(game::LevelController::currProgress, 1) << "A was only put back";
+    EXPECT_EQ(game::LevelController::State().currProgress, 1) << "A was only put back";
     EXPECT_FALSE(b.group->isSuccess);
     // Stage 2 begins again from A: its screw comes out again first.
     EXPECT_EQ(b.group->currStepList, (std::vector<std::vector<int>>{{1}}));
@@ -208,9 +208,9 @@ TEST_F(AssemblyTest, APartOnlyPutBackDoesNotCountItsStage) {
     TapOn(s);
     a->repairInPlace = true;
     TapOn(a);
-    EXPECT_EQ(game::LevelController::currProgress, 1) << "its screw goes back in first";
+    EXPECT_EQ(game::LevelController::State().currProgress, 1) << "its screw goes back in first";
     TapOn(s);
-    EXPECT_EQ(game::LevelController::currProgress, 2);
+    EXPECT_EQ(game::LevelController::State().currProgress, 2);
     EXPECT_TRUE(b.group->isSuccess);
 }
 

@@ -35,7 +35,7 @@ protected:
         SetStages({{PartType::Part05}});
     }
     void SetApplianceColourFlag(bool on) {
-        for (int id : game::DataManager::GetApplianceIDList()) LC::appChangeColorDataDic[id] = on;
+        for (int id : game::DataManager::GetApplianceIDList()) LC::State().appChangeColorDataDic[id] = on;
     }
     Color BodyColour() { return body->GetMaterial()->GetMainColor(); }
     void PlayToTheEnd() {
@@ -96,10 +96,10 @@ TEST_F(SetUpTest, DisplayCopyShowsNeitherColourNorGuidesAndSwapsItsDisplayObject
     EXPECT_TRUE(a->isGuide);
     a->isGuide = false;
     body->GetMaterial()->SetMainColor(kAuthored);
-    LC::isUIItem = true;
+    LC::State().isUIItem = true;
     b.group->Init();
     EXPECT_FALSE(LC::IsBroken(PartType::Part05)) << "nothing counts as broken while it is set up";
-    LC::isUIItem = false;
+    LC::State().isUIItem = false;
     EXPECT_EQ(BodyColour(), kAuthored);
     EXPECT_FALSE(b.group->isChangeColor);
     EXPECT_FALSE(b.group->IsChangeColorState());
@@ -129,7 +129,7 @@ TEST_F(SetUpTest, SuccessRunsTheBehaviourThenOpensTheSuccessScreenAndOffersTheRa
     b.group->applianceBase = behaviour;
     SetStages({{PartType::Part05}});
     game::GroupModel::InstallLevelHooks();
-    LC::currLevel = 2;
+    LC::State().currLevel = 2;
     b.group->Init();
     EXPECT_FALSE(behaviour->Enabled()) << "idle until the appliance is repaired";
     b.root->transform()->SetPosition({0, 0.5f, 0});  // the appliance was moved meanwhile
@@ -147,8 +147,8 @@ TEST_F(SetUpTest, SuccessRunsTheBehaviourThenOpensTheSuccessScreenAndOffersTheRa
     ASSERT_EQ(bench->ui->OpenedUI().size(), 1u);
     EXPECT_EQ(bench->ui->OpenedUI()[0], game::UIType::SuccessUI_LevelPart);
     // FinishGroup moved on to level 2, index 1: no rating offer there.
-    EXPECT_EQ(LC::currLevelPart, 1);
-    EXPECT_FALSE(LC::isOpenRate);
+    EXPECT_EQ(LC::State().currLevelPart, 1);
+    EXPECT_FALSE(LC::State().isOpenRate);
 }
 
 TEST_F(SetUpTest, RatingIsOfferedOnlyAtTheStartOfLevelsTwoFourAndSixUntilRated) {
@@ -162,15 +162,15 @@ TEST_F(SetUpTest, RatingIsOfferedOnlyAtTheStartOfLevelsTwoFourAndSixUntilRated) 
         TapPart* part = m.AddPart("P", 1, PartType::Part05, {0, 3, 1}, {1, 1, 1}, true);
         m.Tree({{0, 1}, {1, 0}});
         SetStages({{PartType::Part05}});
-        LC::currLevel = c.level;
-        LC::currLevelPart = c.part;
-        LC::isSubmitRate = c.rated;
+        LC::State().currLevel = c.level;
+        LC::State().currLevelPart = c.part;
+        LC::State().isSubmitRate = c.rated;
         m.group->Init();
         m.group->OnStart();
         TapOn(part);
         size_t opened = bench->ui->OpenedUI().size();
         ASSERT_TRUE(RunUntil([&] { return bench->ui->OpenedUI().size() > opened; }, 120));
-        EXPECT_EQ(LC::isOpenRate, c.offered) << c.level << "/" << c.part << (c.rated ? " rated" : "");
+        EXPECT_EQ(LC::State().isOpenRate, c.offered) << c.level << "/" << c.part << (c.rated ? " rated" : "");
         GetWorld().Destroy(m.root);
         StepFrames(1);
     }
@@ -179,15 +179,15 @@ TEST_F(SetUpTest, RatingIsOfferedOnlyAtTheStartOfLevelsTwoFourAndSixUntilRated) 
 TEST_F(SetUpTest, BonusLevelOpensTheAfterBonusScreenAndKeepsTheColourFlag) {
     b.group->SetBonus();
     SetStages({{PartType::Part05}});
-    LC::isBonusLevel = true;
-    LC::currBonusLevelPartID = 4001;
+    LC::State().isBonusLevel = true;
+    LC::State().currBonusLevelPartID = 4001;
     SetApplianceColourFlag(true);
     b.group->Init();
     PlayToTheEnd();
     ASSERT_TRUE(RunUntil([&] { return !bench->ui->OpenedUI().empty(); }, 120));
     EXPECT_EQ(bench->ui->OpenedUI()[0], game::UIType::SuccessUI_AfterBonus);
-    EXPECT_EQ(LC::currLevel, 1) << "a bonus level never moves the saved position";
-    for (auto& [id, on] : LC::appChangeColorDataDic) EXPECT_TRUE(on) << id;
+    EXPECT_EQ(LC::State().currLevel, 1) << "a bonus level never moves the saved position";
+    for (auto& [id, on] : LC::State().appChangeColorDataDic) EXPECT_TRUE(on) << id;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "game/data/DataManager.h"
@@ -16,16 +17,8 @@ using game::PartType;
 // A content folder of small tables; every case starts with nothing loaded.
 class DataManagerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        DataManager::Reset();
-        DataManager::SetVariantQuery(nullptr);
-        engine::Resources::SetContentRoot(dir.Path().string());
-    }
-    void TearDown() override {
-        DataManager::Reset();
-        DataManager::SetVariantQuery(nullptr);
-        engine::Resources::SetContentRoot("content");
-    }
+    void SetUp() override { engine::Resources::SetContentRoot(dir.Path().string()); }
+    void TearDown() override { engine::Resources::SetContentRoot("content"); }
     void Table(std::string_view name, std::string_view text) {
         rbtest::WriteFile(dir.Path() / ("DataTable/" + std::string(name) + ".csv"), text);
     }
@@ -34,15 +27,16 @@ protected:
 
 TEST_F(DataManagerTest, TablesLoadOnFirstUseAndStayLoaded) {
     Table("Tools", "*,id,path,skinPath\n*,3,Tool/C,S/C/\n*,1,Tool/A,S/A/\n");
-    EXPECT_FALSE(DataManager::initFlag);
+    EXPECT_FALSE(DataManager::IsLoaded());
     DataManager::LoadData();
-    EXPECT_TRUE(DataManager::initFlag);
+    EXPECT_TRUE(DataManager::IsLoaded());
     EXPECT_EQ(DataManager::GetToolIDList(), (std::vector<int>{3, 1})) << "file order";
     EXPECT_EQ(DataManager::GetToolPath(1), "Tool/A");
     // Loaded once: a changed file is not read again in this run.
     Table("Tools", "*,id,path\n*,9,Tool/Z\n");
     EXPECT_EQ(DataManager::GetToolPath(3), "Tool/C");
-    DataManager::Reset();
+    engine::ProcessState::ResetAll();
+    EXPECT_FALSE(DataManager::IsLoaded());
     EXPECT_EQ(DataManager::GetToolIDList(), (std::vector<int>{9})) << "a restart reads the file again";
 }
 
@@ -95,7 +89,7 @@ TEST_F(DataManagerTest, VariantPicksTheLevelTableAtFirstLoad) {
     Table("Level", "*,level,levelPart\n*,1,10/11\n");
     Table("Level B", "*,level,levelPart\n*,1,20\n*,2,21\n");
     EXPECT_EQ(DataManager::GetLevelCount(), 2) << "no native layer: variant B";
-    DataManager::Reset();
+    engine::ProcessState::ResetAll();
     bool typeA = true;
     DataManager::SetVariantQuery([&] { return typeA; });
     EXPECT_EQ(DataManager::GetLevelData(1)->GetLevelPart(1), 11);
@@ -210,7 +204,6 @@ TEST_F(DataManagerTest, MissingTablesAreLoggedAndAccessorsAnswerEmpty) {
 
 // The shipped tables load with every column bound and every id consistent.
 TEST(DataManagerContent, ShippedTablesServeTheCatalogue) {
-    DataManager::Reset();
     engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");
     LogCapture log;
     EXPECT_EQ(DataManager::GetToolIDList(), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
@@ -231,7 +224,6 @@ TEST(DataManagerContent, ShippedTablesServeTheCatalogue) {
     EXPECT_NE(DataManager::GetLevelData(1)->GetGuideParts(0), nullptr) << "level 1 teaches";
     for (int a : DataManager::GetApplianceIDList()) EXPECT_NE(DataManager::GetApplianceLevelPartIDList(a), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0) << log.Lines(LogLevel::Warning)[0];
-    DataManager::Reset();
     engine::Resources::SetContentRoot("content");
 }
 }  // namespace

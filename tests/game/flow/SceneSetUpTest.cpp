@@ -20,10 +20,6 @@ namespace {
 
 class SceneSetUpTest : public ::testing::Test {
 protected:
-    ~SceneSetUpTest() override {
-        ResourcesTool::SetModelLoader(nullptr);
-        DirectionalLightSet::ResetInstance();
-    }
     void Frames(int n, float dt = 0.1f) {
         for (int i = 0; i < n; ++i) world.Step(dt);
     }
@@ -61,7 +57,7 @@ TEST_F(SceneSetUpTest, ReflectiveMaterialsAreSwappedOnlyOnFlaggedDevices) {
     const std::vector<Case> cases = {{true, 0.0f, 0.5f}, {true, 2.0f, 0.0f}, {false, 0.0f, -1.0f}};
     for (const Case& c : cases) {
         engine::World w;
-        GameController::isChangeNoReflectionMaterial = c.flagged;
+        GameController::State().isChangeNoReflectionMaterial = c.flagged;
         while (w.time.time + 1e-4 < c.startAt) w.Step(0.1f);
         auto reflective = std::make_shared<engine::Material>();
         auto plain = std::make_shared<engine::Material>();
@@ -82,7 +78,7 @@ TEST_F(SceneSetUpTest, ReflectiveMaterialsAreSwappedOnlyOnFlaggedDevices) {
         }
         EXPECT_EQ(renderer->SharedMaterial(), plain) << c.startAt;
     }
-    GameController::isChangeNoReflectionMaterial = false;
+    GameController::State().isChangeNoReflectionMaterial = false;
 }
 
 TEST_F(SceneSetUpTest, LoadItemReportsMissingModelsAndComponents) {

@@ -18,11 +18,7 @@ using namespace game;
 
 namespace {
 
-class StartupPlayTest : public rbtest::PlayTest {
-protected:
-    StartupPlayTest() { rbtest::PlatformSlate::Reset(); }
-    ~StartupPlayTest() override { rbtest::PlatformSlate::Reset(); }
-};
+class StartupPlayTest : public rbtest::PlayTest {};
 
 TEST_F(StartupPlayTest, TheSimulatedPhoneStartsTheGameAndPlaysARewardedVideo) {
     DesktopSimSettings settings;
@@ -43,7 +39,7 @@ TEST_F(StartupPlayTest, TheSimulatedPhoneStartsTheGameAndPlaysARewardedVideo) {
     ASSERT_TRUE(RunUntil([&] { return started == 1; }, 60));
     EXPECT_TRUE(log.Contains("QZRLOG : Poor_XT1662_29_3500_1024"));
     EXPECT_TRUE(log.Contains("QZRLOG : load appliance : ")) << "the current level part's appliance is loaded";
-    EXPECT_EQ(engine::QualitySettings::shadowResolution, engine::ShadowResolution::Low);
+    EXPECT_EQ(engine::QualitySettings::Current().shadowResolution, engine::ShadowResolution::Low);
     auto* light = GetWorld().Find("Directional Light")->GetComponent<engine::Light>();
     EXPECT_EQ(light->shadowCustomResolution, -1);
     EXPECT_EQ(light->EffectiveShadowMapSize(), engine::QualitySettings::ShadowMapSize(engine::ShadowResolution::Low));
@@ -68,7 +64,7 @@ TEST_F(StartupPlayTest, WithoutANativeLayerTheGameStartsOnFallbacks) {
     StartScene::Build(GetWorld());
     ASSERT_TRUE(RunUntil([&] { return started == 1; }, 60));
     EXPECT_TRUE(log.Contains("QZRLOG : VeryPoor__30_400_2048"));
-    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
+    EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::Disable);
     AdsController::ShowRewardVideoAd(RewardVideoAdType::MoneyX3);
     EXPECT_FALSE(AdsController::IsRewardVideoPending()) << "no video is ever ready";
 }

@@ -47,9 +47,9 @@ TEST_F(StartupTest, TheTierIsDecidedFromTheBridgeAndLoggedThenTheGameStartsAfter
     LogCapture log;
     Boot(1);
     EXPECT_TRUE(log.Contains("QZRLOG : VeryGood_Pixel 3_28_4096_2048", LogLevel::Info));
-    EXPECT_EQ(GameController::currQualityState, Quality::VeryGood);
-    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::All);
-    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::VeryHigh);
+    EXPECT_EQ(GameController::State().currQualityState, Quality::VeryGood);
+    EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::All);
+    EXPECT_EQ(engine::QualitySettings::Current().shadowResolution, ShadowResolution::VeryHigh);
     EXPECT_EQ(started, 0);
 
     for (int i = 0; i < 3; ++i) world.Step(0.05f);  // 0.15 s after Start
@@ -68,7 +68,7 @@ TEST_F(StartupTest, WithoutANativeLayerTheFallbacksMakeAVeryPoorTierWithoutShado
     world.CreateObject("GameController")->AddComponent<GameController>();
     world.Step(0.05f);
     EXPECT_TRUE(log.Contains("QZRLOG : VeryPoor__30_400_2048", LogLevel::Info));
-    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
+    EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::Disable);
     EXPECT_TRUE(log.Contains("shadows off"));
 }
 
@@ -84,15 +84,15 @@ TEST_F(StartupTest, TheTierIsReportedToAnalyticsOncePerInstallation) {
     native->answers["getPhoneMemory"] = 8000LL;
     GameController::SetQuality(Quality::VeryGood);
     EXPECT_EQ(PhoneQualityEvents(), 0);
-    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::All);
-    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::VeryHigh);
+    EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::All);
+    EXPECT_EQ(engine::QualitySettings::Current().shadowResolution, ShadowResolution::VeryHigh);
 }
 
 TEST_F(StartupTest, ShadowsOffKeepsTheResolutionThatWasSet) {
     GameController::SetQuality(Quality::Good);
     GameController::SetQuality(Quality::VeryPoor);
-    EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
-    EXPECT_EQ(engine::QualitySettings::shadowResolution, ShadowResolution::High);
+    EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::Disable);
+    EXPECT_EQ(engine::QualitySettings::Current().shadowResolution, ShadowResolution::High);
 }
 
 TEST_F(StartupTest, HideFakeLoadingHidesTheSplashAndShowsTheBanner) {
@@ -129,7 +129,6 @@ TEST_F(StartupTest, TheFirstSingletonRegistersAndLaterOnesDoNot) {
     EXPECT_EQ(second->awakeCalls, 1) << "the override ran after the base step";
     world.DestroyImmediate(first->gameObject());
     EXPECT_EQ(Workbench::InstanceOrNull(), nullptr) << "a destroyed instance reads as none";
-    Workbench::ResetInstance();
 }
 
 TEST_F(StartupTest, SetLayerReachesEveryDescendantOnlyWhenAsked) {

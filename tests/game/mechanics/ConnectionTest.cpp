@@ -80,7 +80,7 @@ protected:
 TEST_F(ConnectionTest, GuidedWireSetIsSolvedByOneMoveAndFinishesOnce) {
     Stages({{PartType::Part06}});
     // Level 1's second level part guides the wire set.
-    game::LevelController::currLevelPart = 1;
+    game::LevelController::State().currLevelPart = 1;
     engine::LogCapture log;
     Start();
     ASSERT_TRUE(wires->isGuide);

@@ -25,7 +25,6 @@ namespace rbtest {
 class MechanicsFixture : public PlayTest {
 protected:
     MechanicsFixture() {
-        game::DataManager::Reset();
         game::ResourcesTool::SetModelLoader([this](std::string_view path) { return MakeToolModel(GetWorld(), path); });
         bench.emplace(GetWorld());
         engine::GameObject* tcObject = GetWorld().CreateObject("ToolController");
@@ -38,12 +37,7 @@ protected:
         // The body: the tree's root, never taken off.
         AddPart<TapPart>("Body", 0, game::PartType::None, {0, 0, 0});
     }
-    ~MechanicsFixture() override {
-        bench.reset();
-        game::ToolController::ResetInstance();
-        game::ResourcesTool::SetModelLoader(nullptr);
-        game::LevelController::Reset();
-    }
+    ~MechanicsFixture() override { bench.reset(); }
 
     template <class T>
     T* AddPart(const std::string& name, int nodeId, game::PartType type, engine::Vec3 pos) {
@@ -73,7 +67,7 @@ protected:
         std::vector<game::PartType> all;
         for (auto& s : stages) all.insert(all.end(), s.begin(), s.end());
         SetStages(std::move(stages));
-        game::LevelController::allBrokenPartList = all;
+        game::LevelController::State().allBrokenPartList = all;
     }
     void Begin(std::vector<game::PartNodeKey> tree, std::vector<std::vector<game::PartType>> stages) {
         group->partNodeStringDicArr = std::move(tree);

@@ -87,7 +87,7 @@ TEST_F(AdsTest, AnOccasionWithoutAReadyAdCountsTheChanceOnly) {
 TEST_F(AdsTest, ACompletedVideoCountsAsTheLastFullScreenAd) {
     RunUntil(100.0f);
     AdsController::ShowRewardVideoAd(RewardVideoAdType::MoneyX3);
-    EXPECT_FLOAT_EQ(AdsController::lastShowVideoAdsTime, 100.0f);
+    EXPECT_FLOAT_EQ(AdsController::State().lastShowVideoAdsTime, 100.0f);
     RunUntil(120.0f);
     NativeSays("VideoAdsClosedCallBack");  // completed at 120.5 s
     RunUntil(130.0f);
@@ -112,7 +112,7 @@ TEST_F(AdsTest, StaleOrRepeatedCompletionsPayNothing) {
     engine::LogCapture log;
     NativeSays("VideoAdsClosedCallBack");
     EXPECT_TRUE(rewards.empty()) << "no video was requested";
-    EXPECT_FLOAT_EQ(AdsController::lastShowFeatureViewTime, -1.0f) << "a stale callback does not restart pacing";
+    EXPECT_FLOAT_EQ(AdsController::State().lastShowFeatureViewTime, -1.0f) << "a stale callback does not restart pacing";
 
     AdsController::ShowRewardVideoAd(RewardVideoAdType::Bonus);
     NativeSays("VideoAdsClosedCallBack");

@@ -44,13 +44,8 @@ class SenseManagerTest : public PlayTest {
 protected:
     SenseManagerTest() {
         setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound device in tests
-        game::Platform::ResetStatics();
         game::NativeActivity::SetCurrent(native);
         game::Platform::Init();
-    }
-    ~SenseManagerTest() override {
-        game::NativeActivity::SetCurrent(nullptr);
-        game::Platform::ResetStatics();
     }
     game::SenseManager* Make() { return GetWorld().CreateObject("Sense")->AddComponent<game::SenseManager>(); }
     std::vector<std::string> Take() { return std::exchange(native->calls, {}); }

@@ -77,7 +77,7 @@ TEST_F(LevelControllerTest, FreshInstallStartsAtLevelOneAndPaysLevelParts) {
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
     EXPECT_EQ(LevelController::GetCurrLevelPart(), 4001);
     EXPECT_EQ(LevelController::GetCurrLevelPartCount(), 3);
-    EXPECT_FALSE(LevelController::isSubmitRate);
+    EXPECT_FALSE(LevelController::State().isSubmitRate);
     FinishCurrent();
     EXPECT_EQ(calls, (std::vector<std::string>{"Feedback", "Complete 1 0"}));
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
@@ -108,7 +108,7 @@ TEST_F(LevelControllerTest, FinishingALevelMovesOnAndPaysTheLevel) {
 }
 
 TEST_F(LevelControllerTest, BonusLevelsNeverMoveTheSavedPosition) {
-    LevelController::isBonusLevel = true;
+    LevelController::State().isBonusLevel = true;
     FinishCurrent();
     EXPECT_EQ(calls, std::vector<std::string>{"Feedback"});
     EXPECT_FALSE(SavedSettings::HasKey(Prefs::CurrLevelPart));
@@ -120,7 +120,7 @@ TEST_F(LevelControllerTest, RandomLevelAfterTheLastDesignedLevelIsSavedAndRestor
     LogCapture log;
     FinishCurrent();
     EXPECT_EQ(LevelController::GetCurrLevel(), 4);
-    const auto drawn = LevelController::randomLevelList;
+    const auto drawn = LevelController::State().randomLevelList;
     ASSERT_EQ(drawn.size(), 3u) << "as many parts as the last designed level";
     std::set<int> appliances;
     for (int id : drawn) appliances.insert(id / 1000);
@@ -144,7 +144,7 @@ TEST_F(LevelControllerTest, RandomLevelAfterTheLastDesignedLevelIsSavedAndRestor
     RestartGame();
     FinishCurrent();
     EXPECT_EQ(LevelController::GetCurrLevel(), 5);
-    EXPECT_EQ(LevelController::randomLevelList.size(), 3u);
+    EXPECT_EQ(LevelController::State().randomLevelList.size(), 3u);
     EXPECT_EQ(SavedSettings::GetString(Prefs::CurrRandomLevel).empty(), false);
 }
 
@@ -152,12 +152,12 @@ TEST_F(LevelControllerTest, RandomLevelsFirstPickIsUniformAndAppliancesDiffer) {
     std::map<int, int> first;
     for (uint32_t seed = 0; seed < 300; ++seed) {
         world.random.Seed(seed);
-        LevelController::randomLevelList.clear();
+        LevelController::State().randomLevelList.clear();
         LevelController::InitRandomLevel();
         std::set<int> a;
-        for (int id : LevelController::randomLevelList) a.insert(id / 1000);
+        for (int id : LevelController::State().randomLevelList) a.insert(id / 1000);
         ASSERT_EQ(a.size(), 3u);
-        ++first[LevelController::randomLevelList[0] / 1000];
+        ++first[LevelController::State().randomLevelList[0] / 1000];
     }
     for (auto [app, n] : first) EXPECT_GT(n, 60) << "appliance " << app;
 }
@@ -175,8 +175,8 @@ TEST_P(UnusableRandomLevel, IsDrawnAnewWithALogLine) {
     LogCapture log;
     int id = LevelController::GetCurrLevelPart();
     EXPECT_TRUE(log.Contains("is not usable; drawing a new one"));
-    ASSERT_EQ(LevelController::randomLevelList.size(), 3u);
-    EXPECT_EQ(id, LevelController::randomLevelList[1]);
+    ASSERT_EQ(LevelController::State().randomLevelList.size(), 3u);
+    EXPECT_EQ(id, LevelController::State().randomLevelList[1]);
     EXPECT_NE(game::DataManager::GetLevelPartData(id), nullptr);
     EXPECT_EQ(SavedSettings::GetString(Prefs::CurrRandomLevel).empty(), false) << "the new one is saved";
 }
@@ -215,40 +215,40 @@ INSTANTIATE_TEST_SUITE_P(Table, SavedPositions,
 TEST_F(LevelControllerTest, StagesFollowDepths) {
     // 4001 breaks parts 1, 3, 4 with depths 2, 1, 2.
     LevelController::InitGroupData();
-    ASSERT_EQ(LevelController::brokenPartList.size(), 2u);
-    EXPECT_EQ(LevelController::brokenPartList[0], std::vector<PartType>{PartType::Part03});
-    EXPECT_EQ(LevelController::brokenPartList[1], (std::vector<PartType>{PartType::Part01, PartType::Part04}));
-    EXPECT_EQ(LevelController::allBrokenPartList,
+    ASSERT_EQ(LevelController::State().brokenPartList.size(), 2u);
+    EXPECT_EQ(LevelController::State().brokenPartList[0], std::vector<PartType>{PartType::Part03});
+    EXPECT_EQ(LevelController::State().brokenPartList[1], (std::vector<PartType>{PartType::Part01, PartType::Part04}));
+    EXPECT_EQ(LevelController::State().allBrokenPartList,
               (std::vector<PartType>{PartType::Part01, PartType::Part03, PartType::Part04}));
     EXPECT_TRUE(LevelController::IsBroken(PartType::Part04));
     EXPECT_FALSE(LevelController::IsBroken(PartType::Part02));
-    LevelController::isUIItem = true;
+    LevelController::State().isUIItem = true;
     EXPECT_FALSE(LevelController::IsBroken(PartType::Part04)) << "display copies break nothing";
-    LevelController::isUIItem = false;
+    LevelController::State().isUIItem = false;
 
     LevelController::FinishPart(PartType::Part01);  // not in the current stage
     EXPECT_EQ(*LevelController::GetCurrBrokenPart(), std::vector<PartType>{PartType::Part03});
     LevelController::FinishPart(PartType::Part03);
-    EXPECT_EQ(LevelController::currProgress, 1);
+    EXPECT_EQ(LevelController::State().currProgress, 1);
     LevelController::FinishPart(PartType::Part04);
     EXPECT_EQ(LevelController::GetCurrBrokenPart(), nullptr);
     LevelController::FinishPart(PartType::Part04);
-    EXPECT_EQ(LevelController::currProgress, 2) << "nothing counts after the last stage";
+    EXPECT_EQ(LevelController::State().currProgress, 2) << "nothing counts after the last stage";
 
-    LevelController::currBonusLevelPartID = 2002;  // breaks nothing
-    LevelController::isBonusLevel = true;
+    LevelController::State().currBonusLevelPartID = 2002;  // breaks nothing
+    LevelController::State().isBonusLevel = true;
     LevelController::InitGroupData();
     EXPECT_EQ(LevelController::GetCurrBrokenPart(), nullptr);
-    EXPECT_TRUE(LevelController::allBrokenPartList.empty());
+    EXPECT_TRUE(LevelController::State().allBrokenPartList.empty());
 }
 
 TEST_F(LevelControllerTest, LoadingPlacesTheModelAndStartsPlay) {
     LogCapture log;
     LevelController::LoadAppliance(false);
     EXPECT_TRUE(log.Contains("QZRLOG : load appliance : 4001"));
-    EXPECT_EQ(LevelController::currLevelPartID, -1);
+    EXPECT_EQ(LevelController::State().currLevelPartID, -1);
     EXPECT_EQ(calls, (std::vector<std::string>{"Init Appliance/Microwave", "Show Appliance/Microwave"}));
-    EXPECT_EQ(LevelController::brokenPartList.size(), 2u) << "stages are ready before the model's Init";
+    EXPECT_EQ(LevelController::State().brokenPartList.size(), 2u) << "stages are ready before the model's Init";
     EXPECT_EQ(LevelController::GetPartIconType(), (std::vector<int>{102, 100, 103}));
     calls.clear();
     LevelController::ActiveAppliance();
@@ -259,7 +259,7 @@ TEST_F(LevelControllerTest, LoadingPlacesTheModelAndStartsPlay) {
     EXPECT_EQ(calls, (std::vector<std::string>{"Destroy Appliance/Microwave", "SetBonus Appliance/Tv",
                                                "Init Appliance/Tv", "Show Appliance/Tv"}));
     EXPECT_TRUE(log.Contains("QZRLOG : load bonus appliance : 2001"));
-    EXPECT_FALSE(LevelController::isBonusLevel);
+    EXPECT_FALSE(LevelController::State().isBonusLevel);
 
     calls.clear();
     static_cast<FakeModel*>(LevelController::GetCurrAppliance())->changeColorState = true;
@@ -322,11 +322,11 @@ TEST_F(LevelControllerTest, ColourFlagAlternatesAndIsSaved) {
 
 TEST_F(LevelControllerTest, RatingFlagIsSaved) {
     LevelController::SubmitRate();
-    EXPECT_TRUE(LevelController::isSubmitRate);
+    EXPECT_TRUE(LevelController::State().isSubmitRate);
     RestartGame();
-    EXPECT_FALSE(LevelController::isSubmitRate);
+    EXPECT_FALSE(LevelController::State().isSubmitRate);
     LevelController::Init();
-    EXPECT_TRUE(LevelController::isSubmitRate);
+    EXPECT_TRUE(LevelController::State().isSubmitRate);
 }
 
 struct JumpCase {
@@ -384,9 +384,9 @@ TEST_F(LevelControllerTest, GateSwitchesAndBonusLevels) {
     SavePosition(2, 0);
     RestartGame();
     EXPECT_TRUE(LevelController::IsLevelContainsKey());
-    LevelController::isBonusLevel = true;
+    LevelController::State().isBonusLevel = true;
     EXPECT_FALSE(LevelController::IsLevelContainsKey());
-    LevelController::isBonusLevel = false;
+    LevelController::State().isBonusLevel = false;
     engine::GameObject* go = world.CreateObject("Dev");
     go->AddComponent<game::TestController>()->isNoKey = true;
     EXPECT_FALSE(LevelController::IsLevelContainsKey());
@@ -406,10 +406,10 @@ TEST_F(LevelControllerTest, GuidePartsOnlyInDesignedLevels) {
     EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part05));
     EXPECT_TRUE(LevelController::IsGuidePart(17));
     EXPECT_FALSE(LevelController::IsGuidePart(3));
-    LevelController::isBonusLevel = true;
+    LevelController::State().isBonusLevel = true;
     EXPECT_FALSE(LevelController::IsGuidePart(PartType::Part03));
     EXPECT_FALSE(LevelController::IsGuidePart(17));
-    LevelController::isBonusLevel = false;
+    LevelController::State().isBonusLevel = false;
 
     engine::GameObject* go = world.CreateObject("Dev");
     go->AddComponent<game::TestController>()->isNoGuide = true;
@@ -430,8 +430,8 @@ TEST_F(LevelControllerTest, GuidePartsOnlyInDesignedLevels) {
 
 TEST_F(LevelControllerTest, UnlockListFollowsFirstUse) {
     LevelController::Init();
-    ASSERT_EQ(LevelController::applianceUnlockDataList.size(), 3u);
-    auto u = LevelController::applianceUnlockDataList;
+    ASSERT_EQ(LevelController::State().applianceUnlockDataList.size(), 3u);
+    auto u = LevelController::State().applianceUnlockDataList;
     EXPECT_EQ(std::make_tuple(u[0].applianceID, u[0].firstLevel, u[0].firstLevelPart), std::make_tuple(4, 1, 0));
     EXPECT_EQ(std::make_tuple(u[1].applianceID, u[1].firstLevel, u[1].firstLevelPart), std::make_tuple(1, 2, 1));
     EXPECT_EQ(std::make_tuple(u[2].applianceID, u[2].firstLevel, u[2].firstLevelPart), std::make_tuple(2, 3, 0));
@@ -479,7 +479,7 @@ TEST_F(FlowTest, RandomLevelsWithTooFewAppliancesStillEnd) {
     LogCapture log;
     engine::SavedSettings::SetInt(Prefs::CurrLevel, 2);
     LevelController::Init();
-    const auto& r = LevelController::randomLevelList;
+    const auto& r = LevelController::State().randomLevelList;
     ASSERT_EQ(r.size(), 4u);
     for (int id : r) EXPECT_EQ(id / 1000, 4) << "only the microwave has random level parts";
     EXPECT_NE(r[0], r[1]) << "level parts repeat only once the pool is used up";

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/ProcessState.h"
 #include "engine/core/World.h"
 #include "engine/events/EventCenter.h"
 #include "engine/resources/Resources.h"
@@ -43,15 +44,11 @@ protected:
         const char* old = std::getenv("RB_DATA_DIR");
         oldDataDir = old ? old : "";
         setenv("RB_DATA_DIR", data.Path().string().c_str(), 1);
-        engine::SettingsStore::ResetDefault();
+        engine::ProcessState::ResetAll();
         world.random.Seed(1234);
-        game::DataManager::Reset();
-        game::LevelController::Reset();
     }
     void TearDown() override {
-        game::LevelController::Reset();
-        game::DataManager::Reset();
-        engine::SettingsStore::ResetDefault();
+        engine::ProcessState::ResetAll();  // saved settings close before their folder goes
         if (oldDataDir.empty())
             unsetenv("RB_DATA_DIR");
         else
@@ -61,11 +58,8 @@ protected:
     void Table(const std::string& name, const std::string& text) {
         rbtest::WriteFile(content.Path() / ("DataTable/" + name + ".csv"), text);
     }
-    void Restart() {
-        game::LevelController::Reset();
-        game::DataManager::Reset();
-        engine::SettingsStore::ResetDefault();
-    }
+    // A restart of the game: the process starts afresh, the saved store stays.
+    void Restart() { engine::ProcessState::ResetAll(); }
     std::string oldDataDir;
     rbtest::TempDir content;
     rbtest::TempDir data;

@@ -192,7 +192,6 @@ TEST_F(ToolControllerTest, UnlockAllSwitchUnlocksAndSavesEverything) {
     EXPECT_EQ(c->GetColorLockedCount(), 0);
     EXPECT_EQ(SavedSettings::GetInt(SavedKeys::PaintColor(5), 0), 1);
     EXPECT_EQ(SavedSettings::GetInt(SavedKeys::ToolSkinUnlocked(1, 108), 0), 1);
-    game::TestController::ResetInstance();
 }
 
 }  // namespace

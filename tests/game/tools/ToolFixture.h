@@ -48,20 +48,14 @@ class ToolControllerFixture : public ::testing::Test {
 protected:
     ToolControllerFixture() {
         engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");
-        game::DataManager::Reset();
         game::NativeActivity::SetCurrent(native);
         world.CreateObject(game::Platform::kObjectName)->AddComponent<game::Platform>();
         game::ResourcesTool::SetModelLoader([this](std::string_view path) { return MakeToolModel(world, path); });
-    }
-    ~ToolControllerFixture() override {
-        game::ToolController::ResetInstance();
-        game::ResourcesTool::SetModelLoader(nullptr);
     }
 
     // A fresh controller, as after a restart of the game.
     game::ToolController* Start() {
         if (controllerObject) world.DestroyImmediate(controllerObject);
-        game::ToolController::ResetInstance();
         controllerObject = world.CreateObject("ToolController");
         controllerObject->SetActive(false);
         auto* c = controllerObject->AddComponent<game::ToolController>();

@@ -1,5 +1,6 @@
 #include "UIFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "engine/store/SettingsStore.h"
 
 namespace {
@@ -8,10 +9,7 @@ using engine::SavedSettings;
 
 class CurrencyTest : public uitest::UiTest {
 protected:
-    void Restart() {
-        CurrencyController::Reset();
-        engine::SettingsStore::ResetDefault();
-    }
+    void Restart() { engine::ProcessState::ResetAll(); }
 };
 
 TEST_F(CurrencyTest, CoinsAreSavedAndNeverGoNegative) {

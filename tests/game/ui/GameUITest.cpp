@@ -38,7 +38,7 @@ protected:
         h.loadAppliance = [this, kinds](const std::string&) { return std::make_unique<IconModel>(&loads, kinds); };
         game::LevelController::SetHooks(std::move(h));
         game::LevelController::LoadAppliance(false);
-        game::LevelController::brokenPartList = std::move(stages);
+        game::LevelController::State().brokenPartList = std::move(stages);
         W().CreateObject("AdsController")->AddComponent<game::AdsController>();
         game::ScreenScene::Build(W());
         manager = game::UIManager::Instance();
@@ -206,7 +206,6 @@ TEST_F(GameUITest, DeveloperSwitchesHideTheIconRowAndShowThePassButton) {
     ASSERT_TRUE(hud->testPassPartBtn->ActiveSelf());
     hud->testPassPartBtn->GetComponent<game::ButtonListener>()->Click();  // no repairable appliance: nothing happens
     EXPECT_FALSE(hud->testShowColorBtn->ActiveSelf());
-    game::TestController::ResetInstance();
 }
 
 // The trash reach is given for a 720-wide screen and grows with the screen;

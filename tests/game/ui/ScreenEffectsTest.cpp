@@ -16,6 +16,7 @@
 #include "game/base/ConstantVar.h"
 #include "game/flow/StartScene.h"
 #include "game/presentation/MainCamera.h"
+#include "game/progress/LevelController.h"
 #include "game/ui/ButtonBlink.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/CurrencyController.h"
@@ -25,7 +26,6 @@
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UI3DItemController.h"
 #include "game/ui/UIManager.h"
-#include "tests/support/PlatformTestKit.h"
 #include "tests/support/PlayTest.h"
 
 namespace {
@@ -36,15 +36,6 @@ constexpr int kPreviewLayer = game::ConstantVar::Layer::UI3DItem;
 // The real start scene, headless, waiting on the home screen.
 class ScreenEffectsTest : public rbtest::PlayTest {
 protected:
-    ScreenEffectsTest() { Clean(); }
-    ~ScreenEffectsTest() override { Clean(); }
-    static void Clean() {
-        rbtest::PlatformSlate::Reset();
-        game::CurrencyController::Reset();
-        game::ScreenServices::Reset();
-        game::UIManager::ResetInstance();
-        game::UI3DItemController::ResetInstance();
-    }
     void SetUp() override {
         game::StartScene::Build(GetWorld());
         ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI) && !Manager()->TopUI()->IsStopOption(); }, 900));
@@ -58,7 +49,7 @@ protected:
     }
     void Seconds(float s) { StepFrames(static_cast<int>(s * 60.0f + 0.5f)); }
     game::SuccessUI_LevelPart_GetAppliance* OpenNewAppliance(int id) {
-        game::LevelController::unlockNewApplianceID = id;
+        game::LevelController::State().unlockNewApplianceID = id;
         Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
         auto* s = game::GetScreen<game::SuccessUI_LevelPart_GetAppliance>(UIType::SuccessUI_LevelPart_GetAppliance);
         Seconds(1.5f);
@@ -121,11 +112,11 @@ TEST_F(ScreenEffectsTest, TheNewApplianceTurnsInItsOwnPictureAndNowhereElse) {
 
 TEST_F(ScreenEffectsTest, TheShadowSettingComesBackAsItWas) {
     for (auto q : {engine::ShadowQuality::All, engine::ShadowQuality::HardOnly, engine::ShadowQuality::Disable}) {
-        engine::QualitySettings::shadows = q;
+        engine::QualitySettings::Current().shadows = q;
         OpenNewAppliance(4);
-        EXPECT_EQ(engine::QualitySettings::shadows, engine::ShadowQuality::Disable);
+        EXPECT_EQ(engine::QualitySettings::Current().shadows, engine::ShadowQuality::Disable);
         Manager()->OpenUI(UIType::MainUI);
-        EXPECT_EQ(engine::QualitySettings::shadows, q);
+        EXPECT_EQ(engine::QualitySettings::Current().shadows, q);
         EXPECT_FALSE(preview->IsShown());
         Seconds(0.5f);
     }

@@ -52,7 +52,7 @@ TEST_F(ScreensTest, LoadingBarNeverLooksEmptyAndFillsSmoothlyBeforeHomeOpens) {
     EXPECT_FLOAT_EQ(game::LoadingUI::BarValue(0.5f), 0.55f);
     EXPECT_FLOAT_EQ(game::LoadingUI::BarValue(1.0f), 1.0f);
     auto load = std::make_shared<FixedLoad>(0.9f);
-    game::LoadingUI::loadGameScene = [load] { return load; };
+    game::LoadingUI::State().loadGameScene = [load] { return load; };
     manager->OpenUI(UIType::LoadingUI);
     auto* loading = Get<game::LoadingUI>(UIType::LoadingUI);
     EXPECT_FLOAT_EQ(loading->ShownValue(), 0.1f);
@@ -72,7 +72,7 @@ TEST_F(ScreensTest, LoadingBarNeverLooksEmptyAndFillsSmoothlyBeforeHomeOpens) {
     EXPECT_FLOAT_EQ(last, 1.0f) << "and after the bar reached full";
     EXPECT_NEAR(frames / 60.0f, 0.2f + 2.0f, 0.15f);
     EXPECT_LT(biggestStep, 0.02f) << "no jumps";
-    game::LoadingUI::loadGameScene = nullptr;
+    game::LoadingUI::State().loadGameScene = nullptr;
 }
 
 TEST_F(ScreensTest, HomeShowsTheLevelAndItsFinishedParts) {
@@ -145,19 +145,19 @@ TEST_F(ScreensTest, PlayStartsOneTransitionAndStoreSaysComingSoon) {
 }
 
 TEST_F(ScreensTest, RateDialogOpensOnceAfterTheEntryAnimation) {
-    game::LevelController::isOpenRate = true;
+    game::LevelController::State().isOpenRate = true;
     manager->OpenUI(UIType::MainUI);
     Step(0.3f);
     EXPECT_FALSE(Top(UIType::RateUI));
     Step(0.25f);
     EXPECT_TRUE(Top(UIType::RateUI));
-    EXPECT_FALSE(game::LevelController::isOpenRate);
+    EXPECT_FALSE(game::LevelController::State().isOpenRate);
     EXPECT_EQ(Get<game::MainUI>(UIType::MainUI)->uiState, game::UIState::freeze);
     Step(0.6f);
     app.Back();  // closes without submitting
     Step(0.7f);
     EXPECT_TRUE(Top(UIType::MainUI));
-    EXPECT_FALSE(game::LevelController::isSubmitRate);
+    EXPECT_FALSE(game::LevelController::State().isSubmitRate);
     Step(0.5f);
     EXPECT_FALSE(Get<game::MainUI>(UIType::MainUI)->IsStopOption());
 }
@@ -255,7 +255,7 @@ TEST_F(LevelPartScreenTest, RewardsForOtherPurposesAreIgnored) {
 TEST_F(LevelPartScreenTest, UnlockProgressFillsAndFullProgressShowsTheNewAppliance) {
     // The microwave is there from the start; appliance 1 comes with level 1's third part.
     SetProgress(1, 2);
-    game::LevelController::applianceUnlockDataList = {{4, 1, 0}, {1, 1, 2}};
+    game::LevelController::State().applianceUnlockDataList = {{4, 1, 0}, {1, 1, 2}};
     const int level = 1, part = 2;
     auto progress = game::LevelController::GetApplianceProgress(level, part);
     ASSERT_TRUE(progress);
@@ -264,7 +264,7 @@ TEST_F(LevelPartScreenTest, UnlockProgressFillsAndFullProgressShowsTheNewApplian
     auto* s = Open(level, part);
     EXPECT_TRUE(s->isCollectAppliance);
     EXPECT_TRUE(s->isNewAppliance);
-    EXPECT_EQ(game::LevelController::unlockNewApplianceID, progress->applianceID);
+    EXPECT_EQ(game::LevelController::State().unlockNewApplianceID, progress->applianceID);
     EXPECT_EQ(s->percentText->text, std::to_string(progress->lastPercent) + "%");
     Step(0.9f);
     int mid = std::stoi(s->percentText->text);

@@ -46,9 +46,9 @@ TEST_F(SuccessChainTest, ScreensComeInOrderAndLaterLayersSkipEarlierOnes) {
     };
     for (auto& c : cases) {
         SetProgress(c.level, c.part);
-        game::CurrencyController::Reset();
+        game::CurrencyController::State() = {};  // counts read again from the saved store
         game::CurrencyController::Init();
-        game::CurrencyController::keyCount = c.keys;
+        game::CurrencyController::State().keyCount = c.keys;
         EXPECT_EQ(NextAfter(c.layer), c.next) << "level " << c.level << " part " << c.part << " keys " << c.keys
                                                << " layer " << c.layer;
     }
@@ -58,7 +58,7 @@ TEST_F(SuccessChainTest, ScreensNotBuiltYetArePassedOverToTheEnd) {
     Build({{UIType::MainUI, true}, {UIType::SuccessUI_LevelPart, true}});
     SetProgress(2, 2);
     game::CurrencyController::Init();
-    game::CurrencyController::keyCount = 3;
+    game::CurrencyController::State().keyCount = 3;
     EXPECT_EQ(NextAfter(1), "end");
 }
 
@@ -70,7 +70,7 @@ TEST_F(SuccessChainTest, InterstitialIsAskedForExceptAtLevelOneAndBeforePartTwo)
     } cases[] = {{1, 1, false}, {1, 0, false}, {2, 2, false}, {2, 1, true}, {4, 0, true}};
     for (auto& c : cases) {
         SetProgress(c.level, c.part);
-        game::AdsController::lastShowFeatureViewTime = -1000.0f;  // pacing allows one
+        game::AdsController::State().lastShowFeatureViewTime = -1000.0f;  // pacing allows one
         int before = InterstitialShows();
         auto* s = Screen(UIType::SuccessUI_LevelPart);
         game::UIManager::Instance()->OpenUI(UIType::SuccessUI_LevelPart);
@@ -112,7 +112,7 @@ TEST_F(SuccessChainTest, AfterAFinishedLevelTheUpgradeScreenOpensInTheSceneView)
 TEST_F(SuccessChainTest, WithInterstitialShownTheFadeWaitsOneSecond) {
     BuildAll();
     SetProgress(3, 1);
-    game::AdsController::lastShowFeatureViewTime = -1000.0f;
+    game::AdsController::State().lastShowFeatureViewTime = -1000.0f;
     manager->OpenUI(UIType::SuccessUI_LevelPart);
     Screen(UIType::SuccessUI_LevelPart)->FinishSuccessUI(1);
     EXPECT_FALSE(common->IsPlayFade());

@@ -61,17 +61,9 @@ class UiTest : public ::testing::Test {
 protected:
     UiTest() {
         engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");
-        game::CurrencyController::Reset();
-        game::ScreenServices::Reset();
-        game::UIManager::ResetInstance();
         game::LevelController::Hooks h;
         h.loadAppliance = [this](const std::string&) { return std::make_unique<FakeModel>(&loads); };
         game::LevelController::SetHooks(std::move(h));
-    }
-    ~UiTest() override {
-        game::CurrencyController::Reset();
-        game::ScreenServices::Reset();
-        game::UIManager::ResetInstance();
     }
 
     engine::World& W() { return app.GetWorld(); }
@@ -109,8 +101,8 @@ protected:
     }
     void SetProgress(int level, int levelPart) {
         game::LevelController::Init();
-        game::LevelController::currLevel = level;
-        game::LevelController::currLevelPart = levelPart;
+        game::LevelController::State().currLevel = level;
+        game::LevelController::State().currLevelPart = levelPart;
     }
     void Step(float seconds) { app.StepFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 

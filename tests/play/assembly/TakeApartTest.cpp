@@ -60,10 +60,7 @@ protected:
         model = LoadTestAppliance(GetWorld());
         SetStages({{PartType::Part06, PartType::Part07}, {PartType::Part08}, {PartType::Part09}, {PartType::Part10}});
     }
-    ~TakeApartTest() override {
-        bench.reset();
-        game::LevelController::Reset();
-    }
+    ~TakeApartTest() override { bench.reset(); }
 
     game::ItemBase* Item(const std::string& name) {
         if (model.parts.count(name)) return model.parts[name];
@@ -115,19 +112,19 @@ TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     EXPECT_TRUE(log.Contains("QZRLOG : start step 2 : 3 4"));
     ExpectListening({"C1", "C2"});
     TapItem("C1");
-    EXPECT_EQ(game::LevelController::currProgress, 0);
+    EXPECT_EQ(game::LevelController::State().currProgress, 0);
     ExpectListening({"C2"});
     TapItem("C2");
 
     // Stage 2 lies inside B, which is still open: it continues there.
-    EXPECT_EQ(game::LevelController::currProgress, 1);
+    EXPECT_EQ(game::LevelController::State().currProgress, 1);
     EXPECT_EQ(g->currStepList, (Steps{{1}, {2}, {5}}));
     EXPECT_TRUE(log.Contains("QZRLOG : start step 2 : 5"));
     ExpectListening({"D"});
     TapItem("D");
 
     // Stage 3 lies under F: B and A go back first.
-    EXPECT_EQ(game::LevelController::currProgress, 2);
+    EXPECT_EQ(game::LevelController::State().currProgress, 2);
     EXPECT_EQ(g->currStepList, (Steps{{1}, {2}}));
     ExpectListening({"B"});
     TapItem("B");
@@ -145,7 +142,7 @@ TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     // F needs a camera move before its screw listens.
     ExpectListening({});
     TapAll({"SF", "F", "E"});
-    EXPECT_EQ(game::LevelController::currProgress, 3);
+    EXPECT_EQ(game::LevelController::State().currProgress, 3);
     TapAll({"F", "SF"});
     EXPECT_NEAR(bench->cameraObject->transform()->EulerAngles().z, 330.0f, 0.1f);
 
@@ -155,7 +152,7 @@ TEST_F(TakeApartTest, DownToEveryStageAndBackToTheSuccessSequence) {
     TapItem("S1");
     EXPECT_EQ(model.screws["S1"]->tapCount, 3);
     TapAll({"S2", "A", "G"});
-    EXPECT_EQ(game::LevelController::currProgress, 4);
+    EXPECT_EQ(game::LevelController::State().currProgress, 4);
     EXPECT_EQ(game::LevelController::GetCurrBrokenPart(), nullptr);
     TapAll({"A", "S1", "S2"});
 

@@ -4,6 +4,7 @@
 
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/ProcessState.h"
 #include "game/presentation/EffectController.h"
 #include "game/ui/MainUI.h"
 
@@ -59,9 +60,7 @@ TEST_F(LaunchToHomeTest, ALevelPartPaysItsCoinsAndTheNextOneWaitsOnTheBench) {
     // A restart keeps the position and the coins.
     const int part = LevelController::GetCurrLevelPartIndex();
     EXPECT_EQ(part, 1);
-    LevelController::Reset();
-    game::CurrencyController::Reset();
-    ReopenSettings();
+    engine::ProcessState::ResetAll();
     EXPECT_EQ(LevelController::GetCurrLevel(), 1);
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
     EXPECT_EQ(game::CurrencyController::GetMoney(), reward);

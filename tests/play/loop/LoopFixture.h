@@ -31,14 +31,7 @@ namespace looptest {
 
 class LoopTest : public rbtest::PlayTest {
 protected:
-    explicit LoopTest(engine::HeadlessApp::Options o = {}) : rbtest::PlayTest(o) { Clean(); }
-    ~LoopTest() override { Clean(); }
-    static void Clean() {
-        rbtest::PlatformSlate::Reset();
-        game::CurrencyController::Reset();
-        game::ScreenServices::Reset();
-        game::UIManager::ResetInstance();
-    }
+    explicit LoopTest(engine::HeadlessApp::Options o = {}) : rbtest::PlayTest(o) {}
     void Launch() { game::StartScene::Build(GetWorld()); }
     game::UIManager* Manager() { return game::UIManager::InstanceOrNull(); }
     bool IsTop(game::UIType t) {

@@ -73,7 +73,7 @@ TEST_P(ScreenshotTest, EveryScreen) {
     Manager()->OpenUI(UIType::SuccessUI_LevelPart);
     StepFrames(150);
     Shot("SuccessUI_LevelPart");
-    game::LevelController::unlockNewApplianceID = 4;  // the microwave: the one model there is
+    game::LevelController::State().unlockNewApplianceID = 4;  // the microwave: the one model there is
     Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
     StepFrames(100);
     Shot("SuccessUI_LevelPart_GetAppliance");

@@ -108,12 +108,6 @@ struct MicrowaveBench {
         tools->redMaterial->SetMainColor({0.9f, 0.12f, 0.1f, 1});
         tc->SetActive(true);
     }
-    ~MicrowaveBench() {
-        game::ToolController::ResetInstance();
-        game::ResourcesTool::SetModelLoader(nullptr);
-        game::LevelController::Reset();
-    }
-
     // Loads the current level part's appliance and starts play on it.
     game::Group* StartLevelPart() {
         game::LevelController::LoadAppliance(false);
