@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "engine/platform/PinDriver.h"
+
 namespace engine {
 
 OffscreenContext::OffscreenContext(int width, int height) {
@@ -17,6 +19,7 @@ OffscreenContext::OffscreenContext(int width, int height) {
     window_ = SDL_CreateWindow("offscreen", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_) context_ = SDL_GL_CreateContext(window_);
     if (!context_) error_ = SDL_GetError();
+    else PinDriverLibraries();
 }
 
 OffscreenContext::~OffscreenContext() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/PinDriver.h"
 #include "engine/render/DriverAllocations.h"
 
 namespace engine {
@@ -61,6 +62,7 @@ bool SdlApp::Open(const SdlAppOptions& o) {
         Close();
         return false;
     }
+    PinDriverLibraries();
     SDL_GL_MakeCurrent(window_, context_);
     if (!offscreen_) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     UpdateDrawableSize();
