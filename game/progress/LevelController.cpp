@@ -52,6 +52,13 @@ int ApplianceOf(int levelPartID) {
     return lp ? lp->applianceID : 0;
 }
 
+// A saved value outside its range is damage: said with the file and key, and
+// the nearest valid value is used (the file keeps it until the next save).
+void BadSaved(const char* key, int value, const std::string& range, int used) {
+    engine::Log::Error("saved settings {}: key \"{}\" holds {}, outside {}; using {}",
+                       engine::SettingsStore::Default().Path(), key, value, range, used);
+}
+
 // Position within the level sequence, compared in reading order.
 struct Pos {
     int level;
@@ -117,10 +124,11 @@ void LevelController::InitLevelData() {
     currLevel = SavedSettings::GetInt(Prefs::CurrLevel, SavedKeys::CurrLevelDefault);
     currLevelPart = SavedSettings::GetInt(Prefs::CurrLevelPart, SavedKeys::CurrLevelPartDefault);
     const int levelCount = DataManager::GetLevelCount();
-    if (currLevel < 1) {
-        UtilityTool::Log("saved level " + std::to_string(currLevel) + " is not a level; starting at level 1");
-        currLevel = 1;
-        currLevelPart = 0;
+    if (currLevel < 1 || currLevel > SavedKeys::CurrLevelMax) {
+        int fixed = currLevel < 1 ? 1 : SavedKeys::CurrLevelMax;
+        BadSaved(Prefs::CurrLevel, currLevel, "1.." + std::to_string(SavedKeys::CurrLevelMax), fixed);
+        if (currLevel < 1) currLevelPart = 0;
+        currLevel = fixed;
     }
     if (currLevel > levelCount && levelCount > 0) {
         if (!RestoreRandomLevel()) InitRandomLevel();
@@ -130,8 +138,8 @@ void LevelController::InitLevelData() {
     int count = DataManager::GetLevelPartCount(currLevel);
     if (count > 0 && (currLevelPart < 0 || currLevelPart >= count)) {
         int fixed = std::clamp(currLevelPart, 0, count - 1);
-        UtilityTool::Log("saved level part index " + std::to_string(currLevelPart) + " is not in level " +
-                std::to_string(currLevel) + "; using " + std::to_string(fixed));
+        BadSaved(Prefs::CurrLevelPart, currLevelPart,
+                 "0.." + std::to_string(count - 1) + " of level " + std::to_string(currLevel), fixed);
         currLevelPart = fixed;
     }
 }
@@ -333,9 +341,10 @@ void LevelController::FinishGroup() {
             SavedSettings::SetInt(Prefs::CurrLevelPart, currLevelPart);
         } else {
             // The random level is saved before the level moves past the table.
-            if (currLevel + 1 > DataManager::GetLevelCount()) InitRandomLevel();
+            if (currLevel >= DataManager::GetLevelCount()) InitRandomLevel();
             currLevelPart = 0;
-            ++currLevel;
+            // The last counted level repeats with fresh random levels.
+            if (currLevel < SavedKeys::CurrLevelMax) ++currLevel;
             SavedSettings::SetInt(Prefs::CurrLevelPart, currLevelPart);
             SavedSettings::SetInt(Prefs::CurrLevel, currLevel);
         }
