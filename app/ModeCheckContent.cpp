@@ -49,6 +49,7 @@ const ModeRegistration kCheckContent{{
     .options = {{"--check-content", "DIR", "check every table, prefab and screen under DIR and exit"}},
     .selects = [](const Options& o) { return o.Has("--check-content"); },
     .run = RunCheckContent,
+    .usesContent = false,  // checks DIR, wherever it is run from
 }};
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The headless loop: fixed frame time, no window. Also what runs without
 // --headless until a renderer exists.
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <thread>
 
@@ -15,6 +16,15 @@ volatile std::sig_atomic_t g_quit = 0;
 void OnSignal(int) { g_quit = 1; }
 
 int RunHeadless(const Options& o) {
+    // The headless loop draws nothing: the window's options would be dropped without a word.
+    for (const char* windowOnly : {"--screenshot", "--offscreen", "--demo"})
+        if (o.Has(windowOnly)) {
+            std::fprintf(stderr,
+                         "repair-bench: option %s needs the window, which --headless leaves out; drop --headless "
+                         "(without a display the window draws off-screen)\n",
+                         windowOnly);
+            return 2;
+        }
     if (!o.headless) engine::Log::Warning("no renderer exists yet: running the headless loop instead of a window");
     engine::HeadlessApp::Options ho;
     if (o.size) {

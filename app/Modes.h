@@ -18,6 +18,9 @@ struct AppMode {
     std::vector<OptionDef> options;  // options this mode adds to the command line
     std::function<bool(const Options&)> selects;
     std::function<int(const Options&)> run;  // the process exit code
+    // The mode reads the --content folder (which must then exist); false for
+    // modes that name their own folder (--check-content DIR).
+    bool usesContent = true;
 };
 
 struct ModeRegistration {

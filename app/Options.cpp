@@ -30,12 +30,14 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && p == end && !text.empty();
 }
 
-// Floats through strtof: from_chars for floats is not in every standard library we target.
+// Floats through strtod: from_chars for floats is not in every standard library we target.
+// The value must fit a float: 1e308 would become infinity on the way.
 bool ParseSeconds(const std::string& text, float& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max())
+        return false;
     out = static_cast<float>(v);
     return true;
 }

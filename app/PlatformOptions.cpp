@@ -207,6 +207,7 @@ const ModeRegistration kPlatformOptions{{
             std::fprintf(stderr, "repair-bench: %s\nRun 'repair-bench --help' for the options.\n", error.c_str());
             return 2;
         },
+    .usesContent = false,
 }};
 
 }  // namespace

@@ -27,17 +27,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::error_code ec;
-    if (!std::filesystem::is_directory(options->contentDir, ec)) {
-        std::fprintf(stderr, "repair-bench: content folder '%s' does not exist (--content DIR)\n",
-                     options->contentDir.c_str());
-        return 1;
-    }
-    engine::Resources::SetContentRoot(options->contentDir);
-    if (options->dataDir) engine::SettingsStore::SetDataDir(*options->dataDir);
-
     for (const app::AppMode& m : app::Modes()) {
         if (!m.selects || !m.selects(*options)) continue;
+        std::error_code ec;
+        if (m.usesContent && !std::filesystem::is_directory(options->contentDir, ec)) {
+            std::fprintf(stderr, "repair-bench: content folder '%s' does not exist (--content DIR)\n",
+                         options->contentDir.c_str());
+            return 1;
+        }
+        if (m.usesContent) engine::Resources::SetContentRoot(options->contentDir);
+        if (options->dataDir) engine::SettingsStore::SetDataDir(*options->dataDir);
         int code = m.run(*options);
         engine::ProcessState::ResetAll();  // every module lets go (the saved store closes) before exit
         return code;

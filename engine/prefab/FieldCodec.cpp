@@ -37,6 +37,10 @@ Json ParseJson(const std::string& text, const std::string& file) {
             case Event::object_start:
             case Event::array_start:
                 open.push_back(Frame{event == Event::array_start, 0, {}, {}});
+                if (open.size() > static_cast<size_t>(kMaxJsonDepth))
+                    throw JsonTooDeep(place(), fmt::format("objects and lists nest deeper than {} levels; the file "
+                                                           "is refused",
+                                                           kMaxJsonDepth));
                 break;
             case Event::key: {
                 Frame& f = open.back();

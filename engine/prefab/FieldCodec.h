@@ -24,9 +24,23 @@ namespace engine {
 // Keeps keys in file order, so problems and dumps follow the file.
 using Json = nlohmann::ordered_json;
 
+// Deepest nesting of objects and lists a content file may have. Reading,
+// copying and instantiating recurse once per level, so a deeper file would
+// overflow the stack; real prefabs stay below 20.
+inline constexpr int kMaxJsonDepth = 256;
+
+// Thrown by ParseJson for a file nested deeper than kMaxJsonDepth; place is the
+// JSON path of the first value too deep.
+class JsonTooDeep : public Json::exception {
+public:
+    JsonTooDeep(std::string where, const std::string& message)
+        : Json::exception(901, message.c_str()), place(std::move(where)) {}
+    std::string place;
+};
+
 // Json::parse that also reports every key repeated inside one object (a problem
 // for `file` at the key's place; the later value wins, as before). Throws what
-// Json::parse throws.
+// Json::parse throws, and JsonTooDeep.
 Json ParseJson(const std::string& text, const std::string& file);
 
 class FieldReader {

@@ -73,6 +73,10 @@ std::string JsonMessage(const std::string& what) {
     return bracket == std::string::npos ? what : what.substr(bracket + 2);
 }
 
+// Objects below objects, counted through nested prefabs; a file alone cannot
+// pass it (each level of children takes two levels of JSON).
+constexpr int kMaxObjectDepth = kMaxJsonDepth / 2;
+
 const char* const kNodeKeys[] = {"name", "transform", "active", "layer", "components", "children", "prefab", "comment"};
 }  // namespace
 
@@ -185,6 +189,24 @@ private:
 
     PrefabNode& Node(int i) { return prefab_.nodes_[static_cast<size_t>(i)]; }
 
+    // 0 for the root.
+    int LevelOf(int i) {
+        int level = 0;
+        for (int p = Node(i).parent; p >= 0; p = Node(p).parent) ++level;
+        return level;
+    }
+
+    // Levels of a node list in pre-order (parents before children).
+    static int TreeDepth(const std::vector<PrefabNode>& nodes) {
+        std::vector<int> level(nodes.size(), 1);
+        int deepest = 0;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].parent >= 0) level[i] = level[static_cast<size_t>(nodes[i].parent)] + 1;
+            deepest = std::max(deepest, level[i]);
+        }
+        return deepest;
+    }
+
     std::string DefaultRootName() const {
         const std::string& p = prefab_.resourcePath_;
         size_t slash = p.rfind('/');
@@ -234,6 +256,14 @@ private:
         auto nested = Prefab::TryLoad(path, &error);
         if (!nested) {
             reader_.Problem(place, fmt::format("cannot load prefab \"{}\": {}", path, error));
+            return -1;
+        }
+        // Each file is held to kMaxJsonDepth; prefabs nested in prefabs are held to the same tree depth.
+        int depth = (parent >= 0 ? LevelOf(parent) + 1 : 0) + TreeDepth(nested->Nodes());
+        if (depth > kMaxObjectDepth) {
+            reader_.Problem(place, fmt::format("prefab \"{}\" here makes the tree {} objects deep, more than {}; "
+                                               "left out",
+                                               path, depth, kMaxObjectDepth));
             return -1;
         }
         int base = static_cast<int>(prefab_.nodes_.size());
@@ -403,6 +433,9 @@ std::shared_ptr<const Prefab> Prefab::Parse(const std::string& text, const std::
     Json root;
     try {
         root = ParseJson(text, file);
+    } catch (const JsonTooDeep& e) {
+        ContentProblems::Report(file, e.place.empty() ? "/" : e.place, e.what());
+        return nullptr;
     } catch (const Json::parse_error& e) {
         ContentProblems::Report(file, LineColumn(text, e.byte), "malformed JSON: " + JsonMessage(e.what()));
         return nullptr;

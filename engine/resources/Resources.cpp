@@ -1,11 +1,14 @@
 #include "engine/resources/Resources.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <unordered_map>
+
+#include "engine/resources/ContentProblems.h"
 
 namespace engine {
 namespace {
@@ -44,6 +47,23 @@ bool IsSafeRelative(std::string_view path) {
         if (part == "..") return false;
     return true;
 }
+
+// True when the existing file, with every link followed, still lies inside
+// root; a link out of it is reported and not read.
+bool StaysInside(const std::filesystem::path& root, const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path real = fs::canonical(file, ec);
+    if (ec) return false;
+    fs::path realRoot = fs::canonical(root, ec);
+    if (ec) return false;
+    auto [r, f] = std::mismatch(realRoot.begin(), realRoot.end(), real.begin(), real.end());
+    if (r == realRoot.end()) return true;
+    ContentProblems::Report(file.string(), "/",
+                            "a link to " + real.string() + ", outside the content folder " + realRoot.string() +
+                                "; not read");
+    return false;
+}
 }  // namespace
 
 static std::vector<std::string>& Generated() {
@@ -78,11 +98,13 @@ std::optional<std::string> Resources::Resolve(std::string_view path, const std::
     for (const std::string& root : roots) {
         std::filesystem::path base = std::filesystem::path(root) / std::string(path);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(base, ec)) return base.string();
+        if (std::filesystem::is_regular_file(base, ec))
+            return StaysInside(root, base) ? std::optional(base.string()) : std::nullopt;
         for (auto& ext : extensions) {
             std::filesystem::path p = base;
             p += ext;
-            if (std::filesystem::is_regular_file(p, ec)) return p.string();
+            if (std::filesystem::is_regular_file(p, ec))
+                return StaysInside(root, p) ? std::optional(p.string()) : std::nullopt;
         }
     }
     return std::nullopt;
@@ -153,9 +175,15 @@ std::optional<std::string> Resources::ReadResolved(const std::string& file) { re
 
 std::optional<std::string> Resources::LoadBytes(std::string_view relativeFile) {
     if (!IsSafeRelative(relativeFile)) return std::nullopt;
-    if (auto bytes = ReadFile(std::filesystem::path(Root()) / std::string(relativeFile))) return bytes;
-    for (const std::string& root : Generated())
-        if (auto bytes = ReadFile(std::filesystem::path(root) / std::string(relativeFile))) return bytes;
+    std::vector<std::string> roots{Root()};
+    roots.insert(roots.end(), Generated().begin(), Generated().end());
+    for (const std::string& root : roots) {
+        std::filesystem::path file = std::filesystem::path(root) / std::string(relativeFile);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (!StaysInside(root, file)) return std::nullopt;
+        return ReadFile(file);
+    }
     return std::nullopt;
 }
 

@@ -69,6 +69,7 @@ struct SettingsStore::Impl {
     bool dirtyDeleteAll = false;
     int batchDepth = 0;
     bool failing = false;  // the last flush failed; later failures are quieter
+    std::set<std::string, std::less<>> reportedKind;  // keys read as the other kind, already logged
 
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* remove = nullptr;
@@ -168,13 +169,13 @@ struct SettingsStore::Impl {
         return OpenResult::Ok;
     }
 
-    OpenResult Load(std::string& why) {
+    // Reads every row of the settings table into out; keys that hold no usable
+    // value are logged and listed in bad. The SQLite code of the last step.
+    int Scan(std::unordered_map<std::string, Value, StringHash, std::equal_to<>>& out,
+             std::set<std::string, std::less<>>& bad) {
         sqlite3_stmt* all = nullptr;
         int rc = Prepare("SELECT key, value FROM settings", &all);
-        if (rc != SQLITE_OK) {
-            why = Message();
-            return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
-        }
+        if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all, 0)),
                             static_cast<size_t>(sqlite3_column_bytes(all, 0)));
@@ -183,25 +184,49 @@ struct SettingsStore::Impl {
                 sqlite3_int64 n = sqlite3_column_int64(all, 1);
                 if (n < INT_MIN || n > INT_MAX) {
                     Log::Error("settings {}: key \"{}\" holds {}, outside the integer range; ignored", path, key, n);
-                    unreadable.insert(key);
+                    bad.insert(key);
                     continue;
                 }
-                values[key] = Value{true, static_cast<int>(n), {}};
+                out[key] = Value{true, static_cast<int>(n), {}};
             } else if (type == SQLITE_TEXT) {
                 const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
-                values[key] = Value{false, 0, std::string(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)))};
+                out[key] = Value{false, 0, std::string(text, static_cast<size_t>(sqlite3_column_bytes(all, 1)))};
             } else {
                 Log::Error("settings {}: key \"{}\" holds neither an integer nor a text; ignored", path, key);
-                unreadable.insert(key);
+                bad.insert(key);
             }
         }
         sqlite3_finalize(all);
+        return rc;
+    }
+
+    OpenResult Load(std::string& why) {
+        int rc = Scan(values, unreadable);
         if (rc != SQLITE_DONE) {
             why = Message();
             values.clear();
             return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Failed;
         }
         return OpenResult::Ok;
+    }
+
+    // The values of a damaged file that can still be trusted: all of its
+    // settings table when the whole table reads back (the damage lies
+    // elsewhere, say in free pages), else none, since a table that breaks
+    // off midway may also hold bad rows that read cleanly.
+    std::optional<std::unordered_map<std::string, Value, StringHash, std::equal_to<>>> Salvage() {
+        if (!db) return std::nullopt;
+        sqlite3_stmt* find = nullptr;
+        if (Prepare("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'settings'", &find) !=
+            SQLITE_OK)
+            return std::nullopt;
+        bool table = sqlite3_step(find) == SQLITE_ROW && sqlite3_column_int(find, 0) > 0;
+        sqlite3_finalize(find);
+        if (!table) return std::nullopt;
+        std::unordered_map<std::string, Value, StringHash, std::equal_to<>> rows;
+        std::set<std::string, std::less<>> bad;
+        if (Scan(rows, bad) != SQLITE_DONE) return std::nullopt;
+        return rows;
     }
 
     // Renames the damaged file and its journal out of the way; returns the new name.
@@ -221,27 +246,97 @@ struct SettingsStore::Impl {
         return target;
     }
 
+    // Opens an existing file for reading only (a read-only folder, a full
+    // disk): first as SQLite normally reads it, then, when even the shared
+    // memory file cannot be made, as an unchanging file.
+    OpenResult OpenReadOnly(std::string& why, const std::vector<std::string>& madeSideFiles) {
+        std::string uri = "file:";
+        for (char c : fs::absolute(path).string()) {
+            if (c == '?' || c == '#' || c == '%') uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+            else uri += c;
+        }
+        OpenResult r = OpenResult::Failed;
+        why.clear();
+        for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+            Close();
+            std::error_code ec;
+            for (const std::string& side : madeSideFiles) fs::remove(side, ec);
+            int rc = sqlite3_open_v2((uri + mode).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+            if (rc != SQLITE_OK) {
+                why = Message();
+                continue;
+            }
+            sqlite3_extended_result_codes(db, 1);
+            r = Load(why);
+            if (r != OpenResult::Ok) continue;
+            why.clear();
+            std::error_code sizeError;
+            if (std::string(mode) == "?immutable=1" && fs::file_size(path + "-wal", sizeError) > 0 && !sizeError)
+                why = "its journal " + path + "-wal cannot be read without writing; the values are those before it";
+            return r;
+        }
+        return r;
+    }
+
     void OpenOrRecover() {
         std::error_code ec;
         fs::path parent = fs::path(path).parent_path();
         if (!parent.empty()) fs::create_directories(parent, ec);
+        // Side files that a failed open leaves behind are removed again when it made them.
+        std::vector<std::string> sideFiles;
+        for (const char* side : {"-wal", "-shm", "-journal"})
+            if (!fs::exists(path + side, ec)) sideFiles.push_back(path + side);
         std::string why;
         OpenResult r = Open(path, why);
         if (r == OpenResult::Damaged) {
+            auto kept = Salvage();
             Close();
             std::string moved = MoveAside();
             if (!moved.empty()) {
-                Log::Error("settings: {} is damaged ({}); moved it to {} and starting from defaults", path, why, moved);
                 r = Open(path, why);
+                if (r == OpenResult::Ok && kept && !kept->empty()) {
+                    for (auto& [key, v] : *kept) {
+                        values[key] = v;
+                        dirty.insert_or_assign(key, std::optional<Value>(v));
+                    }
+                    Flush();
+                    Log::Error("settings: {} is damaged ({}); moved it to {} and kept its {} values, which all read "
+                               "back",
+                               path, why, moved, kept->size());
+                } else {
+                    Log::Error("settings: {} is damaged ({}); moved it to {} and starting from defaults", path, why,
+                               moved);
+                }
             } else {
                 r = OpenResult::Failed;
             }
         }
         if (r == OpenResult::Ok) {
             persistent = true;
+            if (sqlite3_db_readonly(db, "main") == 1) {
+                // Said once here; the writes that fail later are quieter.
+                failing = true;
+                Log::Error("settings: {} can be read but not written; its values are loaded, and changes are kept "
+                           "for this session only",
+                           path);
+            }
             return;
         }
         Close();
+        for (const std::string& side : sideFiles) fs::remove(side, ec);
+        std::error_code sizeError;
+        if (fs::is_regular_file(path, ec) && fs::file_size(path, sizeError) > 0) {
+            std::string readWhy;
+            if (OpenReadOnly(readWhy, sideFiles) == OpenResult::Ok) {
+                failing = true;
+                Log::Error("settings: cannot write {} ({}); loaded its {} values read-only{}, and changes are kept "
+                           "for this session only",
+                           path, why, values.size(), readWhy.empty() ? "" : " (" + readWhy + ")");
+                return;
+            }
+            Close();
+            for (const std::string& side : sideFiles) fs::remove(side, ec);
+        }
         Log::Error("settings: cannot open {} ({}); settings will not be saved this session", path, why);
         std::string ignored;
         if (Open(":memory:", ignored) != OpenResult::Ok) {
@@ -308,7 +403,15 @@ struct SettingsStore::Impl {
         failing = true;
     }
 
+    // A read of the other kind gets the default; said once per key, with the
+    // value that a later write will replace.
+    void OtherKind(std::string_view key, const std::string& holds, const std::string& used) {
+        if (!reportedKind.insert(std::string(key)).second) return;
+        Log::Error("settings {}: key \"{}\" holds {}; reading it as {}", path, key, holds, used);
+    }
+
     void Put(std::string_view key, Value v) {
+        reportedKind.erase(std::string(key));
         auto it = values.find(key);
         if (it == values.end()) it = values.emplace(std::string(key), Value{}).first;
         it->second = v;
@@ -326,12 +429,24 @@ SettingsStore::~SettingsStore() = default;
 
 int SettingsStore::GetInt(std::string_view key, int defaultValue) const {
     auto it = impl_->values.find(key);
-    return it != impl_->values.end() && it->second.isInt ? it->second.number : defaultValue;
+    if (it == impl_->values.end()) return defaultValue;
+    if (!it->second.isInt) {
+        impl_->OtherKind(key, fmt::format("the text \"{}\", not an integer", it->second.text),
+                         std::to_string(defaultValue));
+        return defaultValue;
+    }
+    return it->second.number;
 }
 
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = impl_->values.find(key);
-    return it != impl_->values.end() && !it->second.isInt ? it->second.text : std::string(defaultValue);
+    if (it == impl_->values.end()) return std::string(defaultValue);
+    if (it->second.isInt) {
+        impl_->OtherKind(key, fmt::format("the integer {}, not a text", it->second.number),
+                         fmt::format("\"{}\"", defaultValue));
+        return std::string(defaultValue);
+    }
+    return it->second.text;
 }
 
 bool SettingsStore::HasKey(std::string_view key) const { return impl_->values.contains(key); }

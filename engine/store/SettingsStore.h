@@ -11,17 +11,24 @@
 //
 // Types: a key holds either an integer or a text; Set* of the other kind
 // replaces it. Reading a key as the other kind returns the caller's default
-// (as if the key were absent), never a converted value; HasKey is true for both.
+// (as if the key were absent), never a converted value, and logs the held
+// value once; HasKey is true for both.
 //
 // Reads come from memory (the whole store is loaded on open); writes go to the
 // file at once. A write that fails (disk full, read-only folder) logs an error
 // naming the file and the key, keeps the value for this session and is retried
 // with the next write; it never throws into game code.
 //
+// A file that can be read but not written (a read-only file or folder, a full
+// disk) is loaded read-only: its values are there, one error says that changes
+// are kept for this session only, and the file is left as it was.
+//
 // A damaged file (not a database, failed integrity check, unusable schema) is
-// moved aside (renamed with a ".corrupt-<time>" suffix, with its journal), an
-// error naming both paths is logged, and the store starts from defaults. If no
-// file can be opened at all the store runs in memory and says so in the log.
+// moved aside (renamed with a ".corrupt-<time>" suffix, with its journal) and an
+// error naming both paths is logged. When its whole settings table still reads
+// back (the damage lies elsewhere, in free pages say), those values go into
+// the fresh file; otherwise the store starts from defaults. If no file can be
+// opened at all the store runs in memory and says so in the log.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -70,6 +70,10 @@ struct ConstantVar {
 // Keys built from a prefix and a number write the number in plain decimal.
 struct SavedKeys {
     static constexpr int CurrLevelDefault = 1;
+    // The highest level the game counts to: a level a player can never reach,
+    // low enough that every reward computed from it fits an int. A saved level
+    // above it is damage and reads as this.
+    static constexpr int CurrLevelMax = 1000000;
     static constexpr int CurrLevelPartDefault = 0;
     static constexpr const char* CurrRandomLevelDefault = "";
     static constexpr int ApplicationColorDefault = -1;

@@ -27,7 +27,7 @@ public:
     explicit Checker(const ContentCheckOptions& o) : opt_(o) {}
 
     template <class T>
-    Table<T> Load(std::string_view name, std::string_view keyColumn, int T::*key) {
+    Table<T> Load(std::string_view name, std::string_view keyColumn, int T::*key, bool needsRows = true) {
         Table<T> t;
         t.file = datareader_detail::FileOf(name);
         auto rows = DataReader::LoadRows<T>(name, &problems_);
@@ -40,7 +40,7 @@ public:
         t.rows = std::move(rows->records);
         t.lines = std::move(rows->lines);
         for (size_t i = 0; i < t.rows.size(); ++i) t.byKey.emplace(t.rows[i].*key, i);
-        if (t.rows.empty()) Add(t.file, 0, {}, "table has no rows");
+        if (needsRows && t.rows.empty()) Add(t.file, 0, {}, "table has no rows");
         return t;
     }
 
@@ -155,16 +155,18 @@ std::vector<TableProblem> Checker::Run() {
     }
 
     for (const char* name : {"Level", "Level B"}) {
-        auto levels = Load<LevelData>(name, "level", &LevelData::level);
-        Contiguous(levels, &LevelData::level, "level");
+        auto levels = Load<LevelData>(name, "level", &LevelData::level, false);
+        if (levels.present) {
+            std::function<bool(int)> known;
+            if (parts.present) known = [&](int id) { return parts.Find(id) != nullptr; };
+            CheckLevelRows(levels.rows, levels.lines, levels.file, known, problems_);
+        }
         for (size_t i = 0; i < levels.rows.size(); ++i) {
             auto& l = levels.rows[i];
             int line = levels.lines[i];
-            auto ids = Ids(l.levelPart, "/", false, levels.file, line, "levelPart");
-            if (ids.empty()) Add(levels.file, line, "levelPart", "level has no level parts");
-            for (int id : ids)
-                if (parts.present && !parts.Find(id))
-                    Add(levels.file, line, "levelPart", "no level part " + std::to_string(id));
+            std::vector<int> ids;
+            for (auto& piece : SplitText(l.levelPart, "/"))
+                if (int n = 0; ParseInt(piece, n)) ids.push_back(n);
             auto groups = [&](const std::string& text, const char* column, bool partNumbers) {
                 if (text.empty()) return;
                 auto gs = SplitText(text, "/");
@@ -230,6 +232,37 @@ std::vector<TableProblem> Checker::Run() {
     return std::move(problems_);
 }
 }  // namespace
+
+void CheckLevelRows(const std::vector<LevelData>& rows, const std::vector<int>& lines, const std::string& file,
+                    const std::function<bool(int)>& levelPartKnown, std::vector<TableProblem>& out) {
+    auto add = [&](size_t i, std::string column, std::string message) {
+        out.push_back({file, i < lines.size() ? lines[i] : 0, std::move(column), std::move(message)});
+    };
+    if (rows.empty()) {
+        out.push_back({file, 0, {}, "table has no rows"});
+        return;
+    }
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].level != static_cast<int>(i) + 1) {
+            add(i, "level",
+                "levels must run 1, 2, 3... in file order; expected " + std::to_string(i + 1) + ", found " +
+                    std::to_string(rows[i].level));
+            break;
+        }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int parts = 0;
+        for (auto& piece : SplitText(rows[i].levelPart, "/")) {
+            int id = 0;
+            if (!ParseInt(piece, id)) {
+                add(i, "levelPart", "\"" + piece + "\" is not a number");
+                continue;
+            }
+            ++parts;
+            if (levelPartKnown && !levelPartKnown(id)) add(i, "levelPart", "no level part " + std::to_string(id));
+        }
+        if (parts == 0) add(i, "levelPart", "level has no level parts");
+    }
+}
 
 std::vector<TableProblem> CheckTables(const ContentCheckOptions& options) {
     // Reader warnings are repeated in the problems; keep the log for the game.

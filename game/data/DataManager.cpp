@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Random.h"
+#include "game/data/ContentCheck.h"
 #include "game/data/DataReader.h"
 
 namespace game {
@@ -23,6 +24,7 @@ struct Catalogue {
     std::map<int, std::vector<int>> randomApplianceLevelPartListDic;
     KeyedTable<int, LevelData> levels;
     std::string levelTable;
+    bool levelsChecked = false;
     KeyedTable<int, SceneItemData> sceneItems;
     KeyedTable<int, SceneItemType> sceneItemTypes;
     std::array<KeyedTable<int, Upgrade>, DataManager::kUpgradeTypeCount> upgrades;
@@ -152,8 +154,22 @@ std::string DataManager::LevelTableName() {
 }
 
 void DataManager::InitLevelDic() {
-    if (!C().levels.Empty()) return;
-    Ensure(C().levels, LevelTableName(), "level");
+    Catalogue& c = C();
+    if (!c.levels.Empty()) return;
+    const std::string name = LevelTableName();
+    auto rows = DataReader::LoadRows<LevelData>(name);
+    if (!rows) return;
+    const std::string file = datareader_detail::FileOf(name);
+    if (!c.levelsChecked) {
+        // The faults the content check finds, said once when the game meets them.
+        c.levelsChecked = true;
+        std::function<bool(int)> known;
+        if (!LevelPartDic().Empty()) known = [](int id) { return C().levelParts.Contains(id); };
+        std::vector<TableProblem> problems;
+        CheckLevelRows(rows->records, rows->lines, file, known, problems);
+        for (const TableProblem& p : problems) engine::Log::Error("{}", p.ToString());
+    }
+    c.levels = DataReader::KeyRows<int, LevelData>(std::move(*rows), "level", file, nullptr);
 }
 LevelData* DataManager::GetLevelData(int level) {
     InitLevelDic();

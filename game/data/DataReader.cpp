@@ -221,14 +221,15 @@ void ReadRecordsFromText(std::string_view text, std::string_view fileView, const
             if (!f) continue;
             void* at = f->address(record);
             if (ConvertCell(*f->type, at, cell)) continue;
-            if (f->type->kind == Kind::Enum)
-                engine::Log::Warning(" fieldinfo={} fieldinfoValue={}", f->name, cell);
-            else
-                engine::Log::Warning(" fieldinfo={} fieldinfoValue={}  ID {}", f->name, cell, firstValue);
             f->type->clear(at);
-            Report(problems,
-                   {file, line, names[col], "\"" + cell + "\" is not a valid " + f->type->name + "; field cleared"},
-                   false);
+            TableProblem p{file, line, names[col], "\"" + cell + "\" is not a valid " + f->type->name + "; field cleared"};
+            // One line, placed like every table problem, ending in the designers' familiar form.
+            if (f->type->kind == Kind::Enum)
+                engine::Log::Warning("{}; fieldinfo={} fieldinfoValue={}", p.ToString(), f->name, cell);
+            else
+                engine::Log::Warning("{}; fieldinfo={} fieldinfoValue={}  ID {}", p.ToString(), f->name, cell,
+                                     firstValue);
+            if (problems) problems->push_back(std::move(p));
         }
         if (extra > 0)
             Report(problems,

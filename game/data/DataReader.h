@@ -143,13 +143,16 @@ public:
             const T* first = dic.Find(key);
             if (first) {
                 datareader_detail::LogDuplicate(*keyField, keyColumn, desc.name, i, datareader_detail::KeyText(key));
-                if (problems) {
+                if (problems || !file.empty()) {
                     size_t firstIndex = 0;
                     while (firstIndex < dic.Keys().size() && !(dic.Keys()[firstIndex] == key)) ++firstIndex;
                     int at = firstIndex < firstLine.size() ? firstLine[firstIndex] : 0;
-                    problems->push_back({file, line, std::string(keyColumn),
-                                         "duplicate key " + datareader_detail::KeyText(key) + " (first on row " +
-                                             std::to_string(at) + "); this row is ignored"});
+                    TableProblem p{file, line, std::string(keyColumn),
+                                   "duplicate key " + datareader_detail::KeyText(key) + " (first on row " +
+                                       std::to_string(at) + "); this row is ignored"};
+                    // Placed, for the designer; the lines above say it the old way.
+                    if (!file.empty()) engine::Log::Warning("{}", p.ToString());
+                    if (problems) problems->push_back(std::move(p));
                 }
                 continue;
             }

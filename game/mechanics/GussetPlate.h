@@ -80,7 +80,6 @@ private:
     void Pry(float t);
     ApplianceSpace space_;
     engine::Vec3 oriScale_{1};
-    float dragDepth_ = 0;
     bool fitted_ = false;  // back in place; later releases are not the player's
 };
 

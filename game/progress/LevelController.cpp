@@ -30,6 +30,13 @@ int ApplianceOf(int levelPartID) {
     return lp ? lp->applianceID : 0;
 }
 
+// A saved value outside its range is damage: said with the file and key, and
+// the nearest valid value is used (the file keeps it until the next save).
+void BadSaved(const char* key, int value, const std::string& range, int used) {
+    engine::Log::Error("saved settings {}: key \"{}\" holds {}, outside {}; using {}",
+                       engine::SettingsStore::Default().Path(), key, value, range, used);
+}
+
 // Position within the level sequence, compared in reading order.
 struct Pos {
     int level;
@@ -83,10 +90,11 @@ void LevelController::InitLevelData() {
     s.currLevel = SavedSettings::GetInt(Prefs::CurrLevel, SavedKeys::CurrLevelDefault);
     s.currLevelPart = SavedSettings::GetInt(Prefs::CurrLevelPart, SavedKeys::CurrLevelPartDefault);
     const int levelCount = DataManager::GetLevelCount();
-    if (s.currLevel < 1) {
-        UtilityTool::Log("saved level " + std::to_string(s.currLevel) + " is not a level; starting at level 1");
-        s.currLevel = 1;
-        s.currLevelPart = 0;
+    if (s.currLevel < 1 || s.currLevel > SavedKeys::CurrLevelMax) {
+        int fixed = s.currLevel < 1 ? 1 : SavedKeys::CurrLevelMax;
+        BadSaved(Prefs::CurrLevel, s.currLevel, "1.." + std::to_string(SavedKeys::CurrLevelMax), fixed);
+        if (s.currLevel < 1) s.currLevelPart = 0;
+        s.currLevel = fixed;
     }
     if (s.currLevel > levelCount && levelCount > 0) {
         if (!RestoreRandomLevel()) InitRandomLevel();
@@ -96,8 +104,8 @@ void LevelController::InitLevelData() {
     int count = DataManager::GetLevelPartCount(s.currLevel);
     if (count > 0 && (s.currLevelPart < 0 || s.currLevelPart >= count)) {
         int fixed = std::clamp(s.currLevelPart, 0, count - 1);
-        UtilityTool::Log("saved level part index " + std::to_string(s.currLevelPart) + " is not in level " +
-                std::to_string(s.currLevel) + "; using " + std::to_string(fixed));
+        BadSaved(Prefs::CurrLevelPart, s.currLevelPart,
+                 "0.." + std::to_string(count - 1) + " of level " + std::to_string(s.currLevel), fixed);
         s.currLevelPart = fixed;
     }
 }
@@ -310,9 +318,10 @@ void LevelController::FinishGroup() {
             SavedSettings::SetInt(Prefs::CurrLevelPart, s.currLevelPart);
         } else {
             // The random level is saved before the level moves past the table.
-            if (s.currLevel + 1 > DataManager::GetLevelCount()) InitRandomLevel();
+            if (s.currLevel >= DataManager::GetLevelCount()) InitRandomLevel();
             s.currLevelPart = 0;
-            ++s.currLevel;
+            // The last counted level repeats with fresh random levels.
+            if (s.currLevel < SavedKeys::CurrLevelMax) ++s.currLevel;
             SavedSettings::SetInt(Prefs::CurrLevelPart, s.currLevelPart);
             SavedSettings::SetInt(Prefs::CurrLevel, s.currLevel);
         }

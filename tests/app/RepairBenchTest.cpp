@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -51,6 +52,13 @@ TEST(RepairBenchTest, CommandLineOutcomes) {
         {"--help", 0, "--data-dir DIR"},
         {"--frames -1", 2, "option --frames: '-1' is not a number of frames"},
         {"--frame-time 0", 2, "option --frame-time: '0' is not a frame time"},
+        // Too large for a float: refused here, not at run time.
+        {"--frame-time 1e308", 2, "option --frame-time: '1e308' is not a frame time"},
+        {"--frame-time inf", 2, "option --frame-time: 'inf' is not a frame time"},
+        {"--frame-time 1e-60", 2, "option --frame-time: '1e-60' is not a frame time"},
+        // The headless loop draws nothing, so it refuses to be asked for a picture.
+        {"--headless --frames 1 --screenshot " + (data.Path() / "none.png").string(), 2,
+         "option --screenshot needs the window, which --headless leaves out"},
         {"--size 405by720", 2, "option --size: '405by720' is not a size"},
         {"--seed", 2, "option --seed needs a value"},
         {"--headless=yes", 2, "option --headless takes no value"},
@@ -63,6 +71,30 @@ TEST(RepairBenchTest, CommandLineOutcomes) {
         EXPECT_EQ(r.code, c.code) << r.output;
         EXPECT_NE(r.output.find(c.fragment), std::string::npos) << r.output;
     }
+    EXPECT_FALSE(std::filesystem::exists(data.Path() / "none.png"));
+}
+
+// --check-content DIR checks DIR from any working folder; the default content
+// folder need not exist there.
+TEST(RepairBenchTest, CheckContentWorksFromAnyFolder) {
+    rbtest::TempDir elsewhere;
+    const std::string content = std::string(RB_SOURCE_DIR) + "/content";
+    std::string cmd = "cd " + elsewhere.Path().string() + " && " + std::string(RB_BINARY_DIR) +
+                      "/app/repair-bench --check-content " + content + " 2>&1";
+    Outcome r{-1, {}};
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+    int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("check-content " + content + ": 0 problem(s)"), std::string::npos) << r.output;
+    // A DIR that is not there is said as such.
+    Outcome missing = RepairBench("--check-content " + elsewhere.File("nothing"));
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.output.find(elsewhere.File("nothing") + ": /: not a folder"), std::string::npos) << missing.output;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "TestComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/prefab/FieldCodec.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/resources/ContentProblems.h"
 #include "tests/support/TempDir.h"
@@ -158,4 +159,84 @@ TEST_F(Problems, ProblemsOutsideACaptureGoToTheErrorLog) {
     auto p = engine::Prefab::Parse(R"({"layer": "x"})", "g.json", "g");
     EXPECT_NE(p, nullptr);
     EXPECT_TRUE(log.Contains("g.json: /layer: expected a whole number, found a text", engine::LogLevel::Error));
+}
+
+namespace {
+// Objects nested `levels` deep as "children", the innermost named Leaf.
+std::string Chain(int levels, const std::string& leaf = R"({"name": "Leaf"})") {
+    std::string s = leaf;
+    for (int i = 0; i < levels; ++i) s = R"({"name": "N", "children": [)" + s + "]}";
+    return s;
+}
+
+int Depth(engine::GameObject* go) {
+    int d = 0;
+    while (go && !go->transform()->Children().empty()) {
+        go = go->transform()->Children()[0]->gameObject();
+        ++d;
+    }
+    return d;
+}
+}  // namespace
+
+// Parsing, copying and instantiating recurse per level: a file nested deeper
+// than the limit is refused with its file and place, not a stack overflow;
+// one within the limit loads whole.
+TEST_F(Problems, DeepNestingIsRefusedWithFileAndPlaceAndShallowerLoadsWhole) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"children as deep as the limit allows", Chain(engine::kMaxJsonDepth / 2 - 1), true},
+        {"children one level too deep", Chain(engine::kMaxJsonDepth / 2), false},
+        {"children 20,000 deep", Chain(20000), false},
+        {"a field value in lists 20,000 deep",
+         R"({"components": [{"type": "Assembly", "fields": {"steps": )" + std::string(20000, '[') +
+             std::string(20000, ']') + "}}]}",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ContentProblemCapture capture;
+        auto p = engine::Prefab::Parse(c.text, "deep.json", "deep");
+        if (c.loads) {
+            ASSERT_NE(p, nullptr);
+            EXPECT_TRUE(capture.Problems().empty()) << capture.Lines()[0];
+            engine::GameObject* go = p->Instantiate(world);
+            ASSERT_NE(go, nullptr);
+            EXPECT_EQ(Depth(go), engine::kMaxJsonDepth / 2 - 1) << "every level is there";
+            continue;
+        }
+        EXPECT_EQ(p, nullptr);
+        ASSERT_EQ(capture.Problems().size(), 1u);
+        EXPECT_EQ(capture.Problems()[0].file, "deep.json");
+        EXPECT_EQ(capture.Problems()[0].place.rfind("/", 0), 0u) << "a JSON path: " << capture.Problems()[0].place;
+        EXPECT_NE(capture.Problems()[0].message.find("deeper than 256 levels"), std::string::npos)
+            << capture.Problems()[0].message;
+    }
+}
+
+// Nested prefabs add up: each file is within the limit, the tree they make is not.
+TEST_F(Problems, NestedPrefabsThatMakeTheTreeTooDeepAreLeftOutAndTheRestLoads) {
+    // Inner is 61 objects deep, Middle 121, Outer would be 131 (the limit is 128).
+    std::ofstream(dir.File("Inner.json")) << Chain(60);
+    std::ofstream(dir.File("Middle.json")) << Chain(60, R"({"prefab": "Inner"})");
+    std::ofstream(dir.File("Outer.json")) << Chain(10, R"({"prefab": "Middle"})");
+    std::ofstream(dir.File("Top.json")) << R"({"children": [{"prefab": "Outer"}, {"name": "Own"}]})";
+    engine::ContentProblemCapture capture;
+    auto top = engine::Prefab::Load("Top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_EQ(capture.Problems().size(), 1u) << capture.Lines()[0];
+    EXPECT_EQ(capture.Problems()[0].file, dir.File("Outer.json"));
+    EXPECT_NE(capture.Problems()[0].message.find("prefab \"Middle\" here makes the tree"), std::string::npos)
+        << capture.Problems()[0].message;
+    engine::GameObject* go = top->Instantiate(world);
+    ASSERT_NE(go, nullptr);
+    EXPECT_NE(go->FindChild("Own"), nullptr);
+    // Middle alone is within the limit and loads whole.
+    auto middle = engine::Prefab::Load("Middle");
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(Depth(middle->Instantiate(world)), 120);
 }

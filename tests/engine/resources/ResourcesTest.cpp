@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "engine/resources/ContentProblems.h"
 #include "engine/resources/Resources.h"
 #include "tests/support/TempDir.h"
 
@@ -73,4 +74,37 @@ TEST_F(ResourcesTest, CachedTextStaysUntilTheContentRootChangesWhileLoadTextRead
     EXPECT_EQ(engine::Resources::Text("DataTable/Tools")->text, "id\n2\n");
     EXPECT_EQ(engine::Resources::Text("DataTable/Missing"), nullptr);
     EXPECT_EQ(engine::Resources::LoadText("DataTable/Missing"), std::nullopt);
+}
+
+// Links are followed before the content folder's bounds are checked: a link
+// out of the folder is refused with the file named, a link within it works.
+TEST_F(ResourcesTest, LinksAreCheckedAfterTheyAreFollowed) {
+    namespace fs = std::filesystem;
+    rbtest::TempDir outside;
+    std::ofstream(outside.File("secret.txt")) << "not content";
+    fs::create_directory_symlink(outside.Path(), dir.Path() / "Elsewhere");
+    fs::create_symlink(outside.File("secret.txt"), dir.Path() / "Effect/Tool/Leak.txt");
+    fs::create_symlink(dir.File("Effect/Tool/Spark.thing"), dir.Path() / "Effect/Alias.thing");
+    struct Case {
+        const char* path;
+        bool readable;
+    };
+    for (const Case& c : {Case{"Effect/Tool/Leak", false}, Case{"Elsewhere/secret", false},
+                          Case{"Effect/Alias", true}}) {
+        SCOPED_TRACE(c.path);
+        engine::ContentProblemCapture capture;
+        auto text = engine::Resources::LoadText(c.path);
+        auto bytes = engine::Resources::LoadBytes(std::string(c.path) + ".txt");
+        if (c.readable) {
+            EXPECT_EQ(engine::Resources::Load<Thing>(c.path)->text, "spark");
+            EXPECT_TRUE(capture.Problems().empty());
+            continue;
+        }
+        EXPECT_FALSE(text);
+        EXPECT_FALSE(bytes);
+        ASSERT_FALSE(capture.Problems().empty());
+        EXPECT_EQ(capture.Problems()[0].file, dir.File(std::string(c.path) + ".txt"));
+        EXPECT_NE(capture.Problems()[0].message.find("outside the content folder"), std::string::npos)
+            << capture.Lines()[0];
+    }
 }

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <climits>
+#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -177,7 +182,7 @@ TEST_F(SettingsStoreTest, ABatchIsOneCommitAtItsOutermostEnd) {
     EXPECT_EQ(RawCount(file, "b"), 1);
 }
 
-// Damaged files: each is moved aside with its bytes, and the store starts empty.
+// Damaged files: each is moved aside with its bytes; the store keeps only values that read back whole.
 struct Damage {
     const char* name;
     void (*make)(const std::string& file);
@@ -216,7 +221,7 @@ const Damage kDamages[] = {
     {"settings is a view", [](const std::string& f) { RawExec(f, "CREATE VIEW settings AS SELECT 1 AS key, 2 AS value"); }},
 };
 
-TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromDefaults) {
+TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndNothingBadIsKept) {
     for (const Damage& d : kDamages) {
         SCOPED_TRACE(d.name);
         rbtest::TempDir local;
@@ -228,7 +233,10 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromDefaults) 
         {
             SettingsStore s(path);
             EXPECT_TRUE(s.Persistent());
-            EXPECT_FALSE(s.HasKey("key1"));
+            // A value is kept only when it reads back as it was written.
+            if (s.HasKey("key1")) {
+                EXPECT_EQ(s.GetString("key1"), std::string(200, 'v'));
+            }
             EXPECT_EQ(s.GetInt("coins", 42), 42);
             s.SetInt("coins", 7);
         }
@@ -240,6 +248,153 @@ TEST_F(SettingsStoreTest, DamagedFileIsMovedAsideAndTheStoreStartsFromDefaults) 
         EXPECT_EQ(SettingsStore(path).GetInt("coins"), 7);
         EXPECT_EQ(IntegrityCheck(path), "ok");
     }
+}
+
+uint32_t BigEndian(const std::string& bytes, size_t at, int n) {
+    uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+}
+
+// Damage outside the settings table (two bytes of a free page) fails the
+// integrity check, yet every value still reads back: they go into the fresh file.
+TEST_F(SettingsStoreTest, ADamagedFreePageKeepsEveryValue) {
+    {
+        SettingsStore s(file);
+        {
+            SettingsStore::Batch b(s);
+            for (int i = 0; i < 100; ++i) s.SetString("filler" + std::to_string(i), std::string(500, 'f'));
+        }
+        s.SetInt("Money", 71408655);
+        s.SetInt("CurrLevel", 1333);
+        s.SetString("CurrRandomLevel", "12/40/7");
+        SettingsStore::Batch b(s);
+        for (int i = 0; i < 100; ++i) s.DeleteKey("filler" + std::to_string(i));
+    }
+    std::string bytes = ReadAll(file);
+    uint32_t pageSize = BigEndian(bytes, 16, 2);
+    if (pageSize == 1) pageSize = 65536;
+    uint32_t trunk = BigEndian(bytes, 32, 4);  // first page of the free list
+    ASSERT_GT(trunk, 0u) << "the deletions leave free pages";
+    size_t at = (trunk - 1) * size_t{pageSize} + 4;  // its count of free pages
+    bytes[at] = '\x7f';
+    bytes[at + 1] = '\x7f';
+    WriteAll(file, bytes);
+    ASSERT_NE(IntegrityCheck(file), "ok");
+
+    LogCapture log;
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.GetInt("Money"), 71408655);
+        EXPECT_EQ(s.GetInt("CurrLevel"), 1333);
+        EXPECT_EQ(s.GetString("CurrRandomLevel"), "12/40/7");
+        EXPECT_FALSE(s.HasKey("filler1"));
+        s.SetInt("Key", 2);
+    }
+    auto moved = MovedAside(dir.Path());
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_TRUE(ReadAll(moved[0].string()) == bytes) << "the moved file keeps its bytes";
+    EXPECT_TRUE(log.Contains(file + " is damaged", LogLevel::Error));
+    EXPECT_TRUE(log.Contains("kept its 3 values", LogLevel::Error));
+    EXPECT_EQ(IntegrityCheck(file), "ok");
+    SettingsStore again(file);
+    EXPECT_EQ(again.GetInt("Money"), 71408655);
+    EXPECT_EQ(again.GetInt("CurrLevel"), 1333);
+    EXPECT_EQ(again.GetInt("Key"), 2);
+}
+
+// A file that can be read but not written keeps the progress it holds: it is
+// loaded read-only, one error says changes are not saved, and the file and its
+// folder are left as they were (no side files).
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsLoadedAndLeftAsItWas) {
+    struct Case {
+        const char* name;
+        bool needsNonRoot;  // permissions do not stop root
+        void (*block)(const fs::path& dir, const std::string& file);
+        void (*unblock)(const fs::path& dir, const std::string& file);
+    };
+    const Case cases[] = {
+        {"read-only file", true, [](const fs::path&, const std::string& f) { fs::permissions(f, fs::perms::owner_read); },
+         [](const fs::path&, const std::string& f) { fs::permissions(f, fs::perms::owner_all); }},
+        {"read-only folder", true,
+         [](const fs::path& d, const std::string&) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_exec); },
+         [](const fs::path& d, const std::string&) { fs::permissions(d, fs::perms::owner_all); }},
+        // What a folder that refuses new files does to SQLite, as root too.
+        {"side files cannot be made", false,
+         [](const fs::path&, const std::string& f) {
+             fs::create_directory(f + "-shm");
+             fs::create_directory(f + "-wal");
+         },
+         [](const fs::path&, const std::string& f) {
+             fs::remove(f + "-shm");
+             fs::remove(f + "-wal");
+         }},
+        // A full disk: no file may grow past a few bytes.
+        {"disk full", false,
+         [](const fs::path&, const std::string&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit limit{16, RLIM_INFINITY};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = 16;
+             setrlimit(RLIMIT_FSIZE, &limit);
+         },
+         [](const fs::path&, const std::string&) {
+             rlimit limit{};
+             getrlimit(RLIMIT_FSIZE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             setrlimit(RLIMIT_FSIZE, &limit);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && geteuid() == 0) continue;
+        rbtest::TempDir local;
+        std::string path = local.File("settings.db");
+        {
+            SettingsStore s(path);
+            s.SetInt("CurrLevel", 7);
+            s.SetInt("Money", 1234);
+        }
+        std::string before = ReadAll(path);
+        c.block(local.Path(), path);
+        {
+            LogCapture log;
+            SettingsStore s(path);
+            EXPECT_EQ(s.GetInt("CurrLevel"), 7);
+            EXPECT_EQ(s.GetInt("Money"), 1234);
+            s.SetInt("Money", 2000);  // kept for the session
+            EXPECT_EQ(s.GetInt("Money"), 2000);
+            EXPECT_EQ(log.Count(LogLevel::Error), 1) << log.Lines(LogLevel::Error)[0];
+            EXPECT_TRUE(log.Contains(path, LogLevel::Error));
+            EXPECT_TRUE(log.Contains("kept for this session only", LogLevel::Error));
+        }
+        c.unblock(local.Path(), path);
+        EXPECT_TRUE(ReadAll(path) == before) << "the file is left as it was";
+        EXPECT_FALSE(fs::exists(path + "-shm"));
+        EXPECT_FALSE(fs::exists(path + "-wal"));
+        EXPECT_TRUE(MovedAside(local.Path()).empty());
+        EXPECT_EQ(SettingsStore(path).GetInt("Money"), 1234);
+    }
+}
+
+// A key read as the other kind reads as the default and says what it holds, once.
+TEST_F(SettingsStoreTest, AValueOfTheOtherKindIsReportedOnceWhenRead) {
+    RawExec(file,
+            "CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID;"
+            "INSERT INTO settings VALUES('Money', 'abc'), ('CurrRandomLevel', 12);");
+    LogCapture log;
+    SettingsStore s(file);
+    EXPECT_EQ(s.GetInt("Money"), 0);
+    EXPECT_EQ(s.GetInt("Money"), 0);
+    EXPECT_EQ(s.GetString("CurrRandomLevel", "x"), "x");
+    auto errors = log.Lines(LogLevel::Error);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("settings " + file + ": key \"Money\" holds the text \"abc\", not an integer; reading it as 0"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[1].find("key \"CurrRandomLevel\" holds the integer 12, not a text"), std::string::npos) << errors[1];
+    EXPECT_EQ(s.GetString("Money"), "abc") << "still there until replaced";
 }
 
 TEST_F(SettingsStoreTest, EmptyFileIsANewStoreNotDamage) {

@@ -62,9 +62,9 @@ TEST(ContentCheck, SeededFaultsAreReportedWithTheirPlaces) {
         "DataTable/Level B.csv: row 4, column level: duplicate key 3 (first on row 3); this row is ignored",
         "DataTable/Level B.csv: row 3, column level: levels must run 1, 2, 3... in file order; expected 2, found 3",
         "DataTable/Level B.csv: row 2, column levelPart: no level part 4099",
+        "DataTable/Level B.csv: row 4, column levelPart: no level part 4003",
         "DataTable/Level B.csv: row 2, column guideParts: 3 groups for 2 level parts",
         "DataTable/Level B.csv: row 2, column guideParts: part number 14 is not 1 to 13",
-        "DataTable/Level B.csv: row 4, column levelPart: no level part 4003",
     };
 
     EXPECT_EQ(lines, expected);

@@ -227,3 +227,55 @@ TEST(DataManagerContent, ShippedTablesServeTheCatalogue) {
     engine::Resources::SetContentRoot("content");
 }
 }  // namespace
+
+namespace {
+// Lines of the log at or above a level that start with the file.
+std::vector<std::string> LinesAbout(const LogCapture& log, const std::string& file, LogLevel level) {
+    std::vector<std::string> out;
+    for (auto& line : log.Lines(level))
+        if (line.rfind(file + ": ", 0) == 0) out.push_back(line);
+    return out;
+}
+}  // namespace
+
+// What the content check finds in the level table the game says too, once,
+// as "FILE: PLACE: message", when it first loads the table; and so it does for
+// a cell it cannot read and a repeated key.
+TEST_F(DataManagerTest, TableFaultsAreSaidAtRunTimeWithFileAndRow) {
+    Table("LevelPart", "*,levelPart,applianceID\n*,4001,4\n*,4002,4\n");
+    struct Case {
+        const char* what;
+        const char* levels;
+        std::vector<std::string> lines;  // after "FILE: "
+    };
+    const Case cases[] = {
+        {"sound", "*,level,levelPart\n*,1,4001/4002\n*,2,4002\n", {}},
+        {"missing level part", "*,level,levelPart\n*,1,4001/4999\n", {"row 2, column levelPart: no level part 4999"}},
+        {"empty table", "*,level,levelPart\nnotes only\n", {"table has no rows"}},
+        {"gap in the level numbers", "*,level,levelPart\n*,1,4001\n*,3,4002\n",
+         {"row 3, column level: levels must run 1, 2, 3... in file order; expected 2, found 3"}},
+    };
+    const std::string file = dir.File("DataTable/Level B.csv");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::ProcessState::ResetAll();
+        Table("Level B", c.levels);
+        LogCapture log;
+        DataManager::GetLevelCount();
+        DataManager::GetLevelCount();  // said once, not per call
+        std::vector<std::string> want;
+        for (auto& l : c.lines) want.push_back(file + ": " + l);
+        EXPECT_EQ(LinesAbout(log, file, LogLevel::Error), want);
+    }
+
+    engine::ProcessState::ResetAll();
+    Table("Tools", "*,id,path\n*,1,Tool/A\n*,x2,Tool/B\n*,1,Tool/C\n");
+    LogCapture log;
+    EXPECT_EQ(DataManager::GetToolPath(1), "Tool/A");
+    const std::string tools = dir.File("DataTable/Tools.csv");
+    auto warnings = LinesAbout(log, tools, LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0], tools + ": row 3, column id: \"x2\" is not a valid int; field cleared; fieldinfo=id "
+                                   "fieldinfoValue=x2  ID x2");
+    EXPECT_EQ(warnings[1], tools + ": row 4, column id: duplicate key 1 (first on row 2); this row is ignored");
+}

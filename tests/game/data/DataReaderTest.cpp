@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "game/data/DataReader.h"
@@ -79,8 +81,11 @@ TEST_P(Conversions, ConvertOrWarnAndClear) {
     if (*c.warning == 0) {
         EXPECT_TRUE(warnings.empty()) << warnings[0];
     } else {
+        // One line: placed like every table problem, ending in the old form.
         ASSERT_EQ(warnings.size(), 1u);
-        EXPECT_EQ(warnings[0], c.warning);
+        const std::string place = std::string("T.csv: row 2, column ") + c.column + ": \"" + c.cell + "\" is not a valid ";
+        EXPECT_EQ(warnings[0].rfind(place, 0), 0u) << warnings[0];
+        EXPECT_EQ(warnings[0].substr(warnings[0].size() - std::strlen(c.warning)), c.warning) << warnings[0];
     }
 }
 

@@ -1,3 +1,4 @@
+#include <climits>
 #include <set>
 
 #include "ProgressFixture.h"
@@ -190,10 +191,13 @@ struct SavedPosCase {
     const char* name;
     int level, part;
     int wantLevel, wantPart, wantId;
+    const char* logged;  // the key named in the one error, or "" for none
 };
 class SavedPositions : public LevelControllerTest, public ::testing::WithParamInterface<SavedPosCase> {};
 
-TEST_P(SavedPositions, FallBackToTheNearestValidOne) {
+// An odd saved position falls back to the nearest valid one and says so,
+// naming the file and the key; a sound one is read silently.
+TEST_P(SavedPositions, FallBackToTheNearestValidOneAndSaySo) {
     const auto& c = GetParam();
     SavePosition(c.level, c.part);
     SavedSettings::SetString(Prefs::CurrRandomLevel, "4002/1001/2001");
@@ -202,15 +206,50 @@ TEST_P(SavedPositions, FallBackToTheNearestValidOne) {
     EXPECT_EQ(LevelController::GetCurrLevelPart(), c.wantId);
     EXPECT_EQ(LevelController::GetCurrLevel(), c.wantLevel);
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), c.wantPart);
+    auto errors = log.Lines(engine::LogLevel::Error);
+    if (*c.logged == 0) {
+        EXPECT_TRUE(errors.empty()) << errors[0];
+        return;
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("saved settings " + engine::SettingsStore::Default().Path() + ": key \"" + c.logged +
+                             "\" holds "),
+              std::string::npos)
+        << errors[0];
+    // The position itself is not rewritten until the player moves on.
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevel), c.level);
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevelPart), c.part);
 }
+constexpr int kMax = game::SavedKeys::CurrLevelMax;
 INSTANTIATE_TEST_SUITE_P(Table, SavedPositions,
-                         ::testing::Values(SavedPosCase{"Valid", 2, 3, 2, 3, 1002},
-                                           SavedPosCase{"IndexBeyondLevel", 1, 7, 1, 2, 4003},
-                                           SavedPosCase{"NegativeIndex", 2, -2, 2, 0, 4002},
-                                           SavedPosCase{"LevelZero", 0, 2, 1, 0, 4001},
-                                           SavedPosCase{"RandomLevel", 6, 2, 6, 2, 2001},
-                                           SavedPosCase{"IndexBeyondRandomLevel", 6, 5, 6, 2, 2001}),
+                         ::testing::Values(SavedPosCase{"Valid", 2, 3, 2, 3, 1002, ""},
+                                           SavedPosCase{"IndexBeyondLevel", 1, 7, 1, 2, 4003, "CurrLevelPart"},
+                                           SavedPosCase{"NegativeIndex", 2, -2, 2, 0, 4002, "CurrLevelPart"},
+                                           SavedPosCase{"LevelZero", 0, 2, 1, 0, 4001, "CurrLevel"},
+                                           SavedPosCase{"LevelNegative", -5, 0, 1, 0, 4001, "CurrLevel"},
+                                           SavedPosCase{"LevelIntMax", INT_MAX, 1, kMax, 1, 1001, "CurrLevel"},
+                                           SavedPosCase{"RandomLevel", 6, 2, 6, 2, 2001, ""},
+                                           SavedPosCase{"IndexBeyondRandomLevel", 6, 5, 6, 2, 2001, "CurrLevelPart"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// At the highest counted level the player keeps playing fresh random levels;
+// nothing overflows and the rewards stay positive.
+TEST_F(LevelControllerTest, TheHighestLevelRepeatsWithoutOverflow) {
+    SavePosition(kMax, 2);
+    SavedSettings::SetString(Prefs::CurrRandomLevel, "4002/1001/2001");
+    RestartGame();
+    EXPECT_EQ(LevelController::GetCurrLevel(), kMax);
+    EXPECT_GT(LevelController::GetLevelPartMoney(), 0);
+    EXPECT_GT(LevelController::GetBonusLevelMoney(), 0);
+    EXPECT_GT(LevelController::GetLevelMoney(), 0);
+    LevelController::FinishGroup();
+    EXPECT_EQ(LevelController::GetCurrLevel(), kMax);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
+    EXPECT_EQ(SavedSettings::GetInt(Prefs::CurrLevel), kMax);
+    EXPECT_NE(LevelController::GetCurrLevelPart(), 0) << "a fresh random level to play";
+    RestartGame();
+    EXPECT_EQ(LevelController::GetCurrLevel(), kMax);
+}
 
 TEST_F(LevelControllerTest, StagesFollowDepths) {
     // 4001 breaks parts 1, 3, 4 with depths 2, 1, 2.
@@ -508,3 +547,28 @@ TEST_F(FlowTest, MissingTablesLeaveTheProgressionInert) {
     EXPECT_TRUE(log.Contains("load data file error = Level B", engine::LogLevel::Warning));
 }
 }  // namespace
+
+// A save that can be read but not written (a read-only data folder, a full
+// disk) still gives the player their level; play goes on in memory and the
+// file is left as it was.
+TEST_F(LevelControllerTest, AnUnwritableSaveKeepsTheLevel) {
+    SavePosition(3, 1);
+    RestartGame();
+    // SQLite cannot make its side files: what a read-only folder does to it, even as root.
+    const std::string file = engine::SettingsStore::Default().Path();
+    engine::SettingsStore::ResetDefault();
+    std::filesystem::create_directory(file + "-shm");
+    std::filesystem::create_directory(file + "-wal");
+    LogCapture log;
+    EXPECT_EQ(LevelController::GetCurrLevel(), 3);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+    EXPECT_EQ(LevelController::GetCurrLevelPart(), 4001);
+    EXPECT_TRUE(log.Contains("kept for this session only", engine::LogLevel::Error));
+    LevelController::FinishGroup();
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 2) << "play goes on";
+    RestartGame();
+    std::filesystem::remove(file + "-shm");
+    std::filesystem::remove(file + "-wal");
+    EXPECT_EQ(LevelController::GetCurrLevel(), 3);
+    EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+}
