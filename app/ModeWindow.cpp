@@ -13,6 +13,7 @@
 #include "engine/demo/DemoScene.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/RenderSystem.h"
 
@@ -44,6 +45,15 @@ int RunWindow(const Options& o) {
         if (ec != std::errc() || end != v.data() + v.size() || memoryEvery <= 0) {
             std::fprintf(stderr, "repair-bench: option --memory-every: '%s' is not a number of frames (1 or more)\n",
                          v.c_str());
+            return 2;
+        }
+    }
+    long fps = 0;  // 0: the display's rate
+    if (o.Has("--fps")) {
+        const std::string& v = o.extra.at("--fps");
+        auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), fps);
+        if (ec != std::errc() || end != v.data() + v.size() || fps < 1 || fps > 1000) {
+            std::fprintf(stderr, "repair-bench: option --fps: '%s' is not a frame rate (1 to 1000)\n", v.c_str());
             return 2;
         }
     }
@@ -89,6 +99,9 @@ int RunWindow(const Options& o) {
     // Scripted and off-screen runs step the fixed frame time so they repeat exactly.
     const bool fixed = o.frames.has_value() || sdl.IsOffscreen();
     const long offscreenLimit = 600;
+    // A window on a display is paced to the display's rate; off-screen and scripted runs go flat out.
+    engine::FramePacer pacer(sdl.IsOffscreen() || o.frames ? 0.0 : static_cast<double>(fps ? fps : sdl.DisplayRefreshRate()));
+    if (pacer.Rate() > 0) engine::Log::Info("window: paced to {} frames per second", pacer.Rate());
     auto last = std::chrono::steady_clock::now();
     long frame = 0;
     bool shot = false;
@@ -109,6 +122,7 @@ int RunWindow(const Options& o) {
             shot = true;
         }
         sdl.SwapBuffers();
+        pacer.EndFrame();
         if (engine::Application::QuitRequested(world)) {
             engine::Log::Info("window: the game quit");
             break;
@@ -134,7 +148,8 @@ const ModeRegistration kWindow{{
     .options = {{"--screenshot", "FILE", "write the last frame as a PNG (off-screen when there is no display)"},
                 {"--offscreen", "", "draw off-screen even when a display is there"},
                 {"--demo", "", "show the engine's demo scene instead of the game"},
-                {"--memory-every", "N", "log resident memory every N frames (Linux)"}},
+                {"--memory-every", "N", "log resident memory every N frames (Linux)"},
+                {"--fps", "N", "frame cap of the window (default: the display's refresh rate, else 60)"}},
     .selects = [](const Options& o) { return !o.headless; },
     .run = RunWindow,
 }};

@@ -134,6 +134,12 @@ void SdlApp::SwapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
 }
 
+int SdlApp::DisplayRefreshRate() const {
+    SDL_DisplayMode mode{};
+    if (window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
 void SdlApp::SyncScreenSize(World& world) const {
     if (drawableW_ > 0 && drawableH_ > 0) {
         world.screenWidth = drawableW_;

@@ -50,6 +50,8 @@ public:
     // Handles pending events; false once the window was closed.
     bool PollEvents();
     void SwapBuffers();
+    // The refresh rate of the window's display; 60 where the display does not say.
+    int DisplayRefreshRate() const;
     int DrawableWidth() const { return drawableW_; }
     int DrawableHeight() const { return drawableH_; }
     // Copies the drawable size into the world's screen size.

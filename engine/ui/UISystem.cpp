@@ -195,13 +195,9 @@ void UISystem::BuildDrawList(UIDrawList& out) {
 }
 
 void UISystem::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::LateUpdate) {
-        Layout();
-    } else if (phase == FramePhase::Render) {
-        // With a GPU the renderer's overlay builds and draws the list after the cameras.
-        RenderSystem* rs = world_.FindSystem<RenderSystem>();
-        if (!rs || !rs->HasGpu()) BuildDrawList(drawList_);
-    }
+    // The renderer's overlay builds and draws the list after the cameras; a
+    // world without a GPU draws nothing, so it builds nothing either.
+    if (phase == FramePhase::LateUpdate) Layout();
 }
 
 }  // namespace engine::ui

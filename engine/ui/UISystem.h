@@ -54,6 +54,7 @@ public:
 
     // Geometry of every visible element in drawing order, batched.
     void BuildDrawList(UIDrawList& out);
+    // The list of the last drawn frame (empty while nothing draws).
     const UIDrawList& LastDrawList() const { return drawList_; }
     // Draw calls the last drawn frame took (one per batch).
     int DrawCallsLastFrame() const { return static_cast<int>(drawList_.batches.size()); }

@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 void LogShadow(const engine::Light& l) {
-    engine::Log::Info("{} {}", l.shadowCustomResolution, ShadowResolutionName(engine::QualitySettings::Current().shadowResolution));
+    engine::Log::Debug("{} {}", l.shadowCustomResolution, ShadowResolutionName(engine::QualitySettings::Current().shadowResolution));
 }
 }  // namespace
 
