@@ -15,6 +15,8 @@ class Collider;
 
 namespace game {
 
+class GuidePanel;
+
 class ToolBase;
 
 class GussetPlate : public engine::ComponentOf<GussetPlate, Part> {
@@ -79,6 +81,7 @@ public:
     const char* TypeName() const override { return "GussetPlate"; }
 
 private:
+    GuidePanel* Guides() const;
     void Pry(float t);
     ApplianceSpace space_;
     engine::Vec3 oriScale_{1};

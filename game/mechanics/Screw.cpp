@@ -9,6 +9,8 @@
 #include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/UtilityTool.h"
+#include "game/appliance/Part.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/FasteningTools.h"
@@ -31,6 +33,20 @@ Screw::Screw(const Screw& o)
       mRenderer(o.mRenderer) {}
 
 Vec3 Screw::Up() const { return transform()->Up(); }
+
+bool Screw::IsGuided() const {
+    Part* part = mNode ? mNode->mPart.Get() : nullptr;
+    return part && part->isGuide;
+}
+
+void Screw::ShowGuide() {
+    if (GuidePanel* g = GuidePanel::Get(); g && IsGuided())
+        g->ShowGuide(GuidePanel::GuideType::clickItem, transform()->Position());
+}
+
+void Screw::HideGuide() {
+    if (GuidePanel* g = GuidePanel::Get(); g && IsGuided()) g->HideGuide(GuidePanel::GuideType::clickItem);
+}
 
 // The screwdriver, placed on the screw's head as it stands now.
 ToolBase* Screw::FetchTool() {
@@ -72,6 +88,7 @@ void Screw::ResetPhase() {
     isDelay = false;
     timer = 0;
     StopPlayScrewSound();
+    HideGuide();
 }
 
 float Screw::Progress() const { return moveTime > 0 ? engine::math::Clamp01(timer / moveTime) : 1.0f; }
@@ -108,6 +125,7 @@ void Screw::OnStart() {
     timer = 0;
     isStartSuccess = true;
     startMovePosition = space_.ToLocal(transform()->Position());
+    ShowGuide();
 }
 
 void Screw::PlayScrewSound() {
@@ -191,6 +209,8 @@ void Screw::PlayEffect() {
 
 void Screw::OnOpened() {
     if (ToolController* tc = ToolController::InstanceOrNull()) tc->HideTool(toolId);
+    // Before the next screw starts and shows its own.
+    HideGuide();
     OnOff::OnOpened();
     ScrewDriver* d = screwDriver.Get();
     const bool turnTool = !(d && d->isAnima);
@@ -241,6 +261,7 @@ void Screw::OnStartClosed() {
     transform()->SetPosition(space_.ToWorld(startMovePosition));
     UtilityTool::SetLayer(gameObject(), oriLayer, true);
     isStartSuccess = true;
+    ShowGuide();
 }
 
 void Screw::OnFinished() {
@@ -256,6 +277,7 @@ void Screw::OnFinished() {
         r->SetSharedMaterial(oriMaterial);
         marked_ = false;
     }
+    HideGuide();
     OnOff::OnFinished();
     PlayEffect();
 }

@@ -14,6 +14,7 @@
 #include "game/appliance/Part.h"
 #include "game/base/DevSwitches.h"
 #include "game/progress/LevelController.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/ButtonListener.h"
 #include "game/ui/ScreenFit.h"
@@ -102,6 +103,8 @@ void GameUI::OnActive() {
 
 void GameUI::OnInactive() {
     BaseUI::OnInactive();
+    // A hint belongs to the level part on the bench.
+    if (GuidePanel* g = GuidePanel::Get()) g->HideAll();
     WireButtons(false);
     gameObject()->SetActive(false);
 }
@@ -373,6 +376,7 @@ void GameUI::DoTrashAnima() {
 
 void GameUI::FinishGroup() {
     isGroupFinished = true;
+    if (GuidePanel* g = GuidePanel::Get()) g->HideAll();
     stopOperation = true;
 }
 
