@@ -12,6 +12,7 @@ const DevSwitches& DevSwitches::Current() {
 }
 
 void DevSwitches::SetSource(const DevSwitches* source) { gSource = source; }
+bool DevSwitches::IsSource(const DevSwitches* record) { return gSource && gSource == record; }
 
 void DevSwitches::CameraData::DeclareFields(engine::reflect::RecordBuilder<CameraData>& f) {
     f.Field("upgradeCameraPos", &CameraData::upgradeCameraPos).Field("upgradeCameraEul", &CameraData::upgradeCameraEul);

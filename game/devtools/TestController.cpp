@@ -40,7 +40,8 @@ void TestController::Awake() {
 }
 
 void TestController::OnDestroy() {
-    if (IsRegisteredInstance()) DevSwitches::SetSource(nullptr);
+    // Also when the instance was forgotten first (tests): never leave the game reading a dead record.
+    if (DevSwitches::IsSource(this)) DevSwitches::SetSource(nullptr);
     MSingleton::OnDestroy();
 }
 

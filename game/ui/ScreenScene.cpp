@@ -97,6 +97,7 @@ void ScreenScene::BuildCameras(engine::World& world) {
 
 GameObject* ScreenScene::Build(engine::World& world) {
     RegisterUIComponents();
+    RegisterPresentationComponents();
     engine::RegisterEngineComponents();
     GameObject* canvas = world.CreateObject("Canvas");
     canvas->SetLayer(ConstantVar::Layer::UI);
