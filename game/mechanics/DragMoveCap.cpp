@@ -88,10 +88,8 @@ void DragMoveCap::OnStart() {
             guide->ShowGuide(Guide::clickItem, Cap()->transform()->Position());
         return;
     }
-    if (guide) {
-        isTwoWay = false;
-        guide->HideGuide(Guide::clickItem);
-    }
+    if (isGuide) isTwoWay = false;
+    if (guide) guide->HideGuide(Guide::clickItem);
     oriPosition = space_.ToLocal(Cap()->transform()->Position());
     currState = state::dragAway;
     oriLayer = Cap()->Layer();

@@ -215,6 +215,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<MainUI>("MainUI");
     ComponentRegistry::Register<DevPanel>("DevPanel");
     ComponentRegistry::Register<GameUI>("GameUI");
+    ComponentRegistry::Register<StickerDrag>("StickerDrag");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");
