@@ -467,15 +467,16 @@ void GameUI::ClickTestPassPartBtn() {
     if (Part* part = group->currPart.Get()) part->TestPassPart();
 }
 
-// The bottom controls are authored clear of a strip of authoredBannerHeight;
-// a taller strip (a tall banner, a gesture bar) lifts them by the difference.
+// The bottom controls are authored to sit on a strip of authoredBannerHeight;
+// the strip on this screen moves them by the difference.
 void GameUI::LiftOverBanner() {
     float strip = authoredBannerHeight;
     if (UIManager* m = UIManager::InstanceOrNull())
         if (CommonUI* c = m->commonUI.Get())
             if (FitBanner* f = c->fitBanner.Get())
                 if (engine::ui::RectTransform* r = f->bannerBg.Get()) strip = r->Size().y;
-    const float lift = std::max(0.0f, strip - authoredBannerHeight);
+    // Lower too where the strip is shorter, so the panel sits on it wherever it ends.
+    const float lift = strip - authoredBannerHeight;
     const float delta = lift - bannerLift_;
     if (std::abs(delta) < 0.5f) return;
     bannerLift_ = lift;
@@ -580,6 +581,7 @@ void GameUI::WireColorButtons(bool on) {
         if (!on) continue;
         const bool locked = tools && !tools->IsPaintColorUnlock(i);
         if (engine::GameObject* ad = c.adItem.Get()) ad->SetActive(locked);
+        if (engine::GameObject* l = c.adLoadItem.Get()) l->SetActive(locked && !isVideoAdReady);
         if (engine::ui::Image* sw = c.colorImage.Get(); sw && tools && i < static_cast<int>(tools->paintTextureArr.size()))
             sw->color = tools->GetPaintColor(i);
         if (engine::GameObject* m = c.markItem.Get()) m->SetActive(false);
@@ -621,14 +623,17 @@ void GameUI::FinishVideoAd(RewardVideoAdType type) {
     if (id < 0 || id >= static_cast<int>(colorItemArr.size())) return;
     if (ToolController* tools = ToolController::InstanceOrNull()) tools->UnlockPaintColor(id);
     if (engine::GameObject* ad = colorItemArr[static_cast<size_t>(id)].adItem.Get()) ad->SetActive(false);
+    if (engine::GameObject* l = colorItemArr[static_cast<size_t>(id)].adLoadItem.Get()) l->SetActive(false);
     FlurryManager::RecordFlurry(FlurryManager::Shop::Color_Video, id);
     // Unlocked, not chosen: the player taps it to paint with it.
 }
 
 void GameUI::SetAdLoadActive(bool active) {
     BaseUI::SetAdLoadActive(active);
-    for (auto& c : colorItemArr)
-        if (engine::GameObject* l = c.adLoadItem.Get()) l->SetActive(active);
+    ToolController* tools = ToolController::InstanceOrNull();
+    for (int i = 0; i < static_cast<int>(colorItemArr.size()); ++i)
+        if (engine::GameObject* l = colorItemArr[static_cast<size_t>(i)].adLoadItem.Get())
+            l->SetActive(active && tools && !tools->IsPaintColorUnlock(i));
 }
 
 void GameUI::ClickTestShowColorBtn() {

@@ -133,7 +133,8 @@ TEST_F(GameUIFacesTest, EightColoursWhereALockedOneIsUnlockedByAVideoButNotChose
     // No video ready: the locked colour does nothing.
     native->answers["internalIsVideoAdsReady"] = false;
     hud->InitVideoAd();
-    EXPECT_TRUE(hud->colorItemArr[0].adLoadItem->ActiveSelf()) << "waiting for a video";
+    EXPECT_TRUE(hud->colorItemArr[static_cast<size_t>(locked)].adLoadItem->ActiveSelf()) << "waiting for a video";
+    EXPECT_FALSE(hud->colorItemArr[0].adLoadItem->ActiveSelf()) << "an unlocked colour needs no video";
     hud->ClickChooseColorBtn(locked);
     EXPECT_TRUE(paint.chosen.empty());
     EXPECT_FALSE(tools->IsPaintColorUnlock(locked));
@@ -141,7 +142,7 @@ TEST_F(GameUIFacesTest, EightColoursWhereALockedOneIsUnlockedByAVideoButNotChose
     // With a video: watched, the colour unlocks but is not chosen.
     native->answers["internalIsVideoAdsReady"] = true;
     Step(1.2f);
-    EXPECT_FALSE(hud->colorItemArr[0].adLoadItem->ActiveSelf());
+    EXPECT_FALSE(hud->colorItemArr[static_cast<size_t>(locked)].adLoadItem->ActiveSelf());
     hud->ClickChooseColorBtn(locked);
     EXPECT_TRUE(hud->stopOperation) << "while the video plays";
     engine::EventCenter::Broadcast(game::ConstantVar::Messenger::OnFinishVideoAd, game::RewardVideoAdType::MoneyX3);
