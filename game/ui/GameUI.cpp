@@ -474,7 +474,7 @@ void GameUI::LiftOverBanner() {
     if (UIManager* m = UIManager::InstanceOrNull())
         if (CommonUI* c = m->commonUI.Get())
             if (FitBanner* f = c->fitBanner.Get())
-                if (engine::ui::RectTransform* r = f->bannerBg.Get()) strip = r->Size().y;
+                if (engine::ui::RectTransform* r = f->bannerBg.Get()) strip = r->Size().y * 0.5f;  // centred on the edge
     // Lower too where the strip is shorter, so the panel sits on it wherever it ends.
     const float lift = strip - authoredBannerHeight;
     const float delta = lift - bannerLift_;

@@ -110,8 +110,9 @@ public:
     engine::Ref<ButtonListener> stickUINextBtn;
     engine::Vec3 oriStickLocPosition{0, 0, 0};
     engine::Ref<engine::ui::Image> stickerItemImage;
-    // The strip the banner ad covers at the bottom as authored; a taller strip lifts the bottom controls.
-    float authoredBannerHeight = 110.0f;
+    // The height of the banner strip showing above the screen's bottom edge as
+    // the bottom controls are laid out; another strip moves them by the difference.
+    float authoredBannerHeight = 55.0f;
     engine::Vec3 bottomItemOriPos{0, 0, 0};
     float bottomItemMoveOffset = 530.0f;
     bool isInit = false;
