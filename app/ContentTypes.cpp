@@ -4,6 +4,7 @@
 
 #include "engine/prefab/RenderSections.h"
 #include "game/appliance/ApplianceComponents.h"
+#include "game/devtools/DevToolsComponents.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/tools/ToolComponents.h"
@@ -20,6 +21,7 @@ void RegisterContentTypes() {
     game::RegisterToolComponents();
     game::RegisterMechanicsComponents();
     game::RegisterUIComponents();
+    game::RegisterDevToolsComponents();
 }
 
 }  // namespace app

@@ -117,6 +117,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, const std
             if (!ParseNumber(value, o.seed)) return bad("a seed (0 to 4294967295)");
         } else {
             o.extra[arg] = value;
+            o.repeated[arg].push_back(value);
         }
     }
     return o;

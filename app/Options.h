@@ -26,6 +26,8 @@ struct Options {
     uint32_t seed = 12345u;
     // Mode options by name ("--check-content"): their value, or "" for flags.
     std::map<std::string, std::string> extra;
+    // Every value of a mode option in the order given, for options that may repeat (--dev).
+    std::map<std::string, std::vector<std::string>> repeated;
 
     bool Has(const std::string& name) const { return extra.count(name) > 0; }
 };

@@ -189,6 +189,20 @@ std::vector<Entry> Draw() {
         c.Paint(hand, kSkin);
         add("Hand", std::move(c));
     }
+    {  // Tutorial arrow: yellow with a dark rim so it reads on any part, pointing up.
+        Canvas c(96, 120);
+        auto arrow = [](float x, float y) {
+            return Union(RoundBox(x, y, 48, 38, 15, 30, 5), Triangle(x, y, 10, 62, 86, 62, 48, 112) - 3);
+        };
+        c.Paint([arrow](float x, float y) { return arrow(x, y) - 5; }, Rgba{0.16f, 0.12f, 0.05f, 0.85f});
+        c.Paint(arrow, [](float, float y) { return Mix(kGoldDark, Rgba{1.0f, 0.92f, 0.3f, 1}, y / 120.0f); });
+        add("GuideArrow", std::move(c));
+    }
+    {  // Ripple ring for the tapping hand.
+        Canvas c(64, 64);
+        c.Paint([](float x, float y) { return std::abs(Circle(x, y, 32, 32, 27)) - 4; }, kWhite);
+        add("Ring", std::move(c));
+    }
     {  // Soft dot and star for particles.
         Canvas glow(64, 64), star(64, 64);
         glow.Paint([](float x, float y) { return Circle(x, y, 32, 32, 31); }, [](float x, float y) {

@@ -8,7 +8,32 @@
 #include "engine/core/Math.h"
 #include "game/base/PartIconType.h"
 
+namespace engine {
+class Transform;
+}
+
 namespace game {
+
+// What the HUD's colour face and done button ask of a polishing or painting part.
+class PaintPart {
+public:
+    virtual ~PaintPart() = default;
+    virtual void SelectColor(int index) = 0;
+    // The done button: finish early (85 % covered).
+    virtual void ClickDoneBtn() = 0;
+};
+
+// What the HUD's sticker face asks of a sticker part while its picture is dragged.
+class StickerPart {
+public:
+    virtual ~StickerPart() = default;
+    // The picture is over this screen point: preview it; true while the preview is on the part.
+    virtual bool OnDragSticker(const engine::Vec3& screenPos) = 0;
+    // The picture is let go: stamp where the preview is.
+    virtual void OnPointUpSticker() = 0;
+    // Next: the stickers are done and the part finishes.
+    virtual void HideBottomItem() = 0;
+};
 
 class LevelHud {
 public:
@@ -21,6 +46,17 @@ public:
     // A part taken back from the shelf frees its slot.
     virtual void ReduceMaxIndex() = 0;
     virtual void FinishGroup() = 0;
+    // The colour face for a painting part; callBack runs once it is up.
+    virtual void ShowSelectColor(PaintPart* part, std::function<void()> callBack) = 0;
+    // Slides the done button in for a part past 85 %; again on each stamp restarts the slide.
+    virtual void ShowDoneBtn(PaintPart* part) = 0;
+    virtual void HideDoneBtn() = 0;
+    // The sticker face for a sticker part.
+    virtual void ShowStickItem(StickerPart* part) = 0;
+    virtual void HideBottomItem() = 0;
+    // Whether trans is over the trash bin on the screen, within distance (720-wide reference units).
+    virtual bool CheckTrash(const engine::Transform* trans, float distance) const = 0;
+    virtual engine::Vec3 GetTrashScreenPos() const = 0;
 };
 
 class BenchScreens {

@@ -18,6 +18,7 @@ const DevSwitches& DevSwitches::Current() {
 }
 
 void DevSwitches::SetSource(const DevSwitches* source) { TheSource() = source; }
+bool DevSwitches::IsSource(const DevSwitches* record) { return record && TheSource() == record; }
 
 void DevSwitches::CameraData::DeclareFields(engine::reflect::RecordBuilder<CameraData>& f) {
     f.Field("upgradeCameraPos", &CameraData::upgradeCameraPos).Field("upgradeCameraEul", &CameraData::upgradeCameraEul);

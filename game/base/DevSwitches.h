@@ -72,6 +72,7 @@ struct DevSwitches {
     static const DevSwitches& Current();
     // The developer tools point this at their live record; null goes back to the defaults.
     static void SetSource(const DevSwitches* source);
+    static bool IsSource(const DevSwitches* record);
 
     static void DeclareFields(engine::reflect::RecordBuilder<DevSwitches>& f);
 };

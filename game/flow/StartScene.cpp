@@ -11,6 +11,8 @@
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/flow/LevelServices.h"
+#include "game/devtools/TestController.h"
+#include "game/devtools/DevToolsComponents.h"
 #include "game/tools/ToolComponents.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
@@ -40,6 +42,15 @@ void StartScene::Build(engine::World& world) {
     RegisterToolComponents();
     RegisterMechanicsComponents();
     RegisterUIComponents();
+    RegisterDevToolsComponents();
+
+    // The developer switches before anything reads them; the start-up's
+    // command line and switch file are applied as it wakes.
+    if (!TestController::InstanceOrNull()) {
+        engine::GameObject* dev = world.CreateObject("TestController");
+        dev->AddComponent<TestController>();
+        dev->AddComponent<DontDestroy>();
+    }
 
     // The bridge first: everything after it may ask the native layer.
     engine::GameObject* platform = world.CreateObject(Platform::kObjectName);

@@ -14,6 +14,7 @@
 #include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/tools/SurfaceTools.h"
 #include "game/tools/ToolController.h"
 
@@ -76,6 +77,7 @@ void ClearDust::OnStart() {
             d.screenPos = cam->WorldToScreenPoint(d.dustTrans->transform()->Position());
             d.screenPos.z = 0;
         }
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->ShowGuide(GuidePanel::GuideType::freeMove);
 }
 
 void ClearDust::OnPointDown(const Vec3& pos) {
@@ -161,6 +163,7 @@ void ClearDust::OnFinished() {
     isPointDown = false;
     StopFeedback();
     if (ToolController* tc = ToolController::InstanceOrNull()) tc->HideTool(toolId);
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->HideGuide(GuidePanel::GuideType::freeMove);
 }
 
 void ClearDust::TestPassPart() {

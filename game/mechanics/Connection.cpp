@@ -12,6 +12,7 @@
 #include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
+#include "game/presentation/GuidePanel.h"
 
 namespace game {
 
@@ -100,6 +101,9 @@ void Connection::OnStart() {
     for (size_t s = 0; s < targetHeadLocPosArr.size() && s < targetHeadPosArr.size(); ++s)
         targetHeadPosArr[s] = transform()->TransformPoint(targetHeadLocPosArr[s]);
     for (int i = 0; i < WireCount(); ++i) PlaceLine(i, targetHeadPosArr[static_cast<size_t>(realPosIndex[i])], false);
+    // The guided layout's one move: wire 1 from the spare socket 3 to its own.
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr; g && WireCount() == 3 && !IsSolved())
+        g->ShowGuide(GuidePanel::GuideType::Arrow, targetHeadPosArr[3], targetHeadPosArr[1], false);
 }
 
 bool Connection::IsSolved() const {
@@ -159,6 +163,7 @@ void Connection::CheckFinish() {
     if (solved_ || !IsSolved()) return;
     // Once: a late release or a second test must not report the repair twice.
     solved_ = true;
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->HideGuide(GuidePanel::GuideType::Arrow);
     OnFinished();
 }
 
@@ -166,6 +171,7 @@ void Connection::TestPassPart() {
     Part::TestPassPart();
     if (solved_) return;
     solved_ = true;
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->HideGuide(GuidePanel::GuideType::Arrow);
     OnFinished();
 }
 

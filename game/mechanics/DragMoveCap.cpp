@@ -12,6 +12,8 @@
 #include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
+#include "game/presentation/GuidePanel.h"
+#include "game/mechanics/Screw.h"
 
 namespace game {
 
@@ -23,6 +25,7 @@ void Pulse() {
     if (SenseManager* s = SenseManager::InstanceOrNull()) s->Vibrate();
 }
 float Len2(const Vec3& v) { return glm::dot(v, v); }
+using Guide = GuidePanel::GuideType;
 }  // namespace
 
 engine::GameObject* DragMoveCap::Cap() const { return capTrans ? capTrans.Get() : gameObject(); }
@@ -57,13 +60,33 @@ void DragMoveCap::ResetPhase() {
 void DragMoveCap::OnStart() {
     Part::OnStart();
     currState = state::good;
-    if (!isStartSuccess) return;
+    GuidePanel* guide = isGuide ? GuidePanel::Get() : nullptr;
+    if (!isStartSuccess) {
+        // Waiting for a fastener: point at the cap, unless the fastener is a
+        // screw, whose own hand shows where to press.
+        OnOff* next = nullptr;
+        if (mNode)
+            for (auto& f : mNode->onOffList)
+                if (f && !f->IsOpened()) {
+                    next = f.Get();
+                    break;
+                }
+        if (guide && isStartSuccessBeforeOnOff && !dynamic_cast<Screw*>(next))
+            guide->ShowGuide(Guide::clickItem, Cap()->transform()->Position());
+        return;
+    }
     if (isGuide) isTwoWay = false;
+    if (guide) guide->HideGuide(Guide::clickItem);
     oriPosition = space_.ToLocal(Cap()->transform()->Position());
     currState = state::dragAway;
     oriLayer = Cap()->Layer();
     if (isSetLayer) UtilityTool::SetLayer(Cap(), ConstantVar::Layer::FrontItem, true);
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(true);
+    if (guide) guide->ShowGuide(Guide::Arrow, Cap()->transform()->Position() + dragGuideOffset, true);
+}
+
+void DragMoveCap::HideArrow() {
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->HideGuide(Guide::Arrow);
 }
 
 void DragMoveCap::OnPointDown(const Vec3& pos) {
@@ -101,6 +124,7 @@ void DragMoveCap::OnDrag(const Vec3& pos) {
         moveRealDir = w.x > 0 || w.y > 0 || w.z > 0;
         const Vec3 to = moveRealDir ? home - axis * moveAwayOffset : home + axis * moveAwayOffset;
         isPointDown = false;
+        HideArrow();
         engine::Ref<DragMoveCap> self(this);
         tw::DOMove(cap, to, 0.5f).OnComplete([self] {
             DragMoveCap* c = self.Get();
@@ -119,6 +143,7 @@ void DragMoveCap::OnDrag(const Vec3& pos) {
     cap->SetPosition(home);
     if (isSetLayer) UtilityTool::SetLayer(Cap(), oriLayer, true);
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(false);
+    HideArrow();
     OnFinished();
 }
 
@@ -133,6 +158,7 @@ void DragMoveCap::OnStartClosed() {
     const Vec3 off = axis * (2 * dragAwayOffset);
     cap->transform()->SetPosition(moveRealDir ? home - off : home + off);
     if (engine::Collider* c = mCollider.Get()) c->SetEnabled(true);
+    if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->ShowGuide(Guide::Arrow, home + dragGuideOffset, true, true);
 }
 
 }  // namespace game

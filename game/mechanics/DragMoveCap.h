@@ -73,6 +73,7 @@ public:
 
 private:
     engine::GameObject* Cap() const;
+    void HideArrow();
     ApplianceSpace space_;
     bool started_ = false;  // the drag-away set-up ran for this opening
 };

@@ -17,6 +17,7 @@
 #include "game/tools/ToolBase.h"
 #include "game/tools/ToolController.h"
 #include "game/appliance/BenchScreens.h"
+#include "game/presentation/GuidePanel.h"
 
 namespace game {
 
@@ -26,6 +27,7 @@ namespace tw = engine::tween;
 namespace {
 SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
 LevelHud* Hud() { return BenchScreens::CurrentHud(); }
+using Guide = GuidePanel::GuideType;
 // The normalised linear blend of two rotations.
 engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
@@ -64,7 +66,11 @@ void GussetPlate::OnStart() {
     ToolBase* tool = tc ? tc->GetTool(toolId, toolPos, engine::math::Euler(toolEuler), toolScaleX) : nullptr;
     currTool = tool;
     if (tool) DoToolAppearAnima(tool->transform());
+    // Holding anywhere pries it; the hand presses on the plate.
+    if (GuidePanel* g = Guides()) g->ShowGuide(Guide::clickItem, transform()->Position());
 }
+
+GuidePanel* GussetPlate::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }
 
 void GussetPlate::OnPointDown(const Vec3& pos) {
     Part::OnPointDown(pos);
@@ -100,6 +106,7 @@ void GussetPlate::OnDrag(const Vec3& pos) {
         if (SenseManager* s = Sense()) s->Vibrate();
         currState = state::AutoMove;
         isPointDown = false;
+        if (GuidePanel* g = Guides()) g->HideGuide(Guide::clickItem);
         if (ToolController* tc = ToolController::InstanceOrNull()) tc->HideTool(toolId);
         engine::Ref<GussetPlate> self(this);
         tw::NewSequence()
@@ -132,6 +139,7 @@ void GussetPlate::OnDrag(const Vec3& pos) {
     transform()->SetLocalScale(oriScale_);
     UtilityTool::SetLayer(gameObject(), oriLayer, true);
     if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(false);
+    if (GuidePanel* g = Guides()) g->HideGuide(Guide::Arrow);
     if (SenseManager* s = Sense()) {
         s->PlaySound(SenseManager::SoundType::Place);
         s->Vibrate(0.1f);
@@ -168,6 +176,8 @@ void GussetPlate::OnStartClosed() {
         transform()->SetPositionAndRotation(space_.ToWorld(oriPosition), space_.RotationToWorld(oriRotation));
         oriUIPosition = ShowUIItem(gameObject(), uiScale.x);
         transform()->SetLocalScale(uiScale);
+        // From the shelf to its place.
+        if (GuidePanel* g = Guides()) g->ShowGuide(Guide::Arrow, oriUIPosition, space_.ToWorld(oriPosition), false);
     }
     if (engine::Collider* c = meshCollider.Get()) c->SetEnabled(true);
     isPointDown = false;

@@ -15,6 +15,8 @@ class Collider;
 
 namespace game {
 
+class GuidePanel;
+
 class ToolBase;
 
 class GussetPlate : public engine::ComponentOf<GussetPlate, Part> {
@@ -77,6 +79,7 @@ public:
     }
 
 private:
+    GuidePanel* Guides() const;
     void Pry(float t);
     ApplianceSpace space_;
     engine::Vec3 oriScale_{1};

@@ -9,6 +9,8 @@
 #include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/UtilityTool.h"
+#include "game/appliance/Part.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/FasteningTools.h"
@@ -20,6 +22,20 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 Vec3 Screw::Up() const { return transform()->Up(); }
+
+bool Screw::IsGuided() const {
+    Part* part = mNode ? mNode->mPart.Get() : nullptr;
+    return part && part->isGuide;
+}
+
+void Screw::ShowGuide() {
+    if (GuidePanel* g = GuidePanel::Get(); g && IsGuided())
+        g->ShowGuide(GuidePanel::GuideType::clickItem, transform()->Position());
+}
+
+void Screw::HideGuide() {
+    if (GuidePanel* g = GuidePanel::Get(); g && IsGuided()) g->HideGuide(GuidePanel::GuideType::clickItem);
+}
 
 // The screwdriver, placed on the screw's head as it stands now.
 ToolBase* Screw::FetchTool() {
@@ -61,6 +77,7 @@ void Screw::ResetPhase() {
     isDelay = false;
     timer = 0;
     StopPlayScrewSound();
+    HideGuide();
 }
 
 float Screw::Progress() const { return moveTime > 0 ? engine::math::Clamp01(timer / moveTime) : 1.0f; }
@@ -97,6 +114,7 @@ void Screw::OnStart() {
     timer = 0;
     isStartSuccess = true;
     startMovePosition = space_.ToLocal(transform()->Position());
+    ShowGuide();
 }
 
 void Screw::PlayScrewSound() {
@@ -180,6 +198,8 @@ void Screw::PlayEffect() {
 
 void Screw::OnOpened() {
     if (ToolController* tc = ToolController::InstanceOrNull()) tc->HideTool(toolId);
+    // Before the next screw starts and shows its own.
+    HideGuide();
     OnOff::OnOpened();
     ScrewDriver* d = screwDriver.Get();
     const bool turnTool = !(d && d->isAnima);
@@ -230,6 +250,7 @@ void Screw::OnStartClosed() {
     transform()->SetPosition(space_.ToWorld(startMovePosition));
     UtilityTool::SetLayer(gameObject(), oriLayer, true);
     isStartSuccess = true;
+    ShowGuide();
 }
 
 void Screw::OnFinished() {
@@ -245,6 +266,7 @@ void Screw::OnFinished() {
         r->SetSharedMaterial(oriMaterial);
         marked_ = false;
     }
+    HideGuide();
     OnOff::OnFinished();
     PlayEffect();
 }

@@ -89,6 +89,10 @@ private:
     ToolBase* FetchTool();
     void PlayEffect();
     engine::Vec3 Up() const;
+    // On a guide part the hand presses on the screw while it turns.
+    bool IsGuided() const;
+    void ShowGuide();
+    void HideGuide();
     bool marked_ = false;  // wears the red material
     ApplianceSpace space_;
 };

@@ -20,6 +20,7 @@
 #include "engine/ui/Text.h"
 #include "game/base/MSingleton.h"
 #include "game/platform/BannerTrigger.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/ui/ScreenFit.h"
 
 namespace game {
@@ -64,6 +65,7 @@ public:
     float sceneMaskParaTargetValue = 3.0f;
     bool isShowSceneMask = false;
     engine::Ref<FitBanner> fitBanner;  // the strip behind the native banner
+    engine::Ref<GuidePanel> guidePanel;  // tutorial hints, under the overlay so its fades cover them
     engine::Ref<BannerTrigger> bannerTrigger;
 
     bool IsPlayFade() const { return isPlayFade; }

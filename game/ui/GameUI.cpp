@@ -14,8 +14,18 @@
 #include "game/appliance/Part.h"
 #include "game/base/DevSwitches.h"
 #include "game/progress/LevelController.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/ButtonListener.h"
+#include "game/ui/CommonUI.h"
+#include "game/ui/CurrencyController.h"
+#include "game/ui/UIManager.h"
+#include "game/platform/FlurryManager.h"
+#include "game/platform/Platform.h"
+#include "game/presentation/SenseManager.h"
+#include "game/tools/ToolController.h"
+#include "engine/events/EventCenter.h"
+#include "game/base/ConstantVar.h"
 #include "game/ui/ScreenFit.h"
 #include "game/ui/ScreenTweens.h"
 
@@ -66,9 +76,17 @@ void GameUI::OnActive() {
     BaseUI::OnActive();
     gameObject()->SetActive(true);
     if (!isInit) FirstActivation();
+    LiftOverBanner();
     // Read on each entrance so a window resized between level parts still aims right.
     if (engine::GameObject* t = trash.Get()) trashScreenPos = UIScreenPoint(t->transform()->Position());
     WireButtons(true);
+    WireColorButtons(true);
+    engine::EventCenter::AddListener<RewardVideoAdType>(ConstantVar::Messenger::OnFinishVideoAd, this,
+                                                        [this](RewardVideoAdType t) { FinishVideoAd(t); });
+    currPolishingPaint = nullptr;
+    currSticker = nullptr;
+    selectIndex = -1;
+    videoPaintColorIndex = -1;
     currMaxIndex = 0;
     showBottomItemCallBack.clear();
     isBottomItemSliding = false;
@@ -77,6 +95,21 @@ void GameUI::OnActive() {
         uib::SetAnchorPos(panel, Vec2(bottomItemOriPos.x, bottomItemOriPos.y - bottomItemMoveOffset));
     }
     InitPartIcon();
+    // The done button and the key panel rest off the screen.
+    isShowDoneBtn = false;
+    if (engine::GameObject* d = doneBtnItem.Get()) {
+        tw::Kill(d);
+        uib::SetAnchorPos(d, Vec2(doneItemOriPos.x + doneItemMoveOffset, doneItemOriPos.y));
+    }
+    InitKey();
+    if (engine::GameObject* k = keyItem.Get()) {
+        tw::Kill(k);
+        uib::SetAnchorPos(k, Vec2(keyItemOriPos.x - keyItemMoveOffset, keyItemOriPos.y));
+    }
+    // A key tapped in an earlier level part and never settled must not count here.
+    isGetKey = false;
+    InitKeyEntity();
+    InitVideoAd();
     // The icon row pops in; buttons wait for it.
     stopOperation = true;
     engine::Ref<GameUI> self(this);
@@ -102,6 +135,21 @@ void GameUI::OnActive() {
 
 void GameUI::OnInactive() {
     BaseUI::OnInactive();
+    StopVideoChecks();
+    WireColorButtons(false);
+    engine::EventCenter::RemoveAllListeners(this);
+    if (isShowKey) {
+        if (engine::GameObject* b = keyBubble.Get()) {
+            tw::Kill(b->transform());
+            b->SetActive(false);
+        }
+        if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = nullptr;
+    }
+    keyMoveTween.Kill();
+    currPolishingPaint = nullptr;
+    currSticker = nullptr;
+    // A hint belongs to the level part on the bench.
+    if (GuidePanel* g = GuidePanel::Get()) g->HideAll();
     WireButtons(false);
     gameObject()->SetActive(false);
 }
@@ -131,9 +179,28 @@ void GameUI::FirstActivation() {
     }
     choosePartGridOriPosArr.clear();
     for (int i = 0; i < static_cast<int>(shelfLocal_.size()); ++i) choosePartGridOriPosArr.push_back(ShelfSlotWorld(i));
+    if (engine::GameObject* d = doneBtnItem.Get()) {
+        Vec2 p = uib::AnchorPos(d);
+        doneItemOriPos = {p.x, p.y, 0};
+    }
+    if (engine::GameObject* k = keyItem.Get()) {
+        Vec2 p = uib::AnchorPos(k);
+        keyItemOriPos = {p.x, p.y, 0};
+    }
+    keyOriPos.clear();
+    for (auto& img : keyImageArr)
+        if (img) keyOriPos.push_back(img->transform()->Position());
+    if (engine::GameObject* s = stickerItem.Get()) oriStickLocPosition = s->transform()->LocalPosition();
+    MakeColorButtons();
 }
 
 void GameUI::WireButtons(bool on) {
+    if (ButtonListener* l = doneBtn.Get())
+        l->onClick = on ? std::function<void(int)>([this](int id) { ClickDoneBtn(id); }) : nullptr;
+    if (ButtonListener* l = stickUINextBtn.Get()) l->onClick = nullptr;
+    engine::GameObject* c = testShowColorBtn.Get();
+    if (ButtonListener* l = c ? c->GetComponentInChildren<ButtonListener>(true) : nullptr)
+        l->onClick = on ? std::function<void(int)>([this](int) { ClickTestShowColorBtn(); }) : nullptr;
     engine::GameObject* b = testPassPartBtn.Get();
     if (ButtonListener* l = b ? b->GetComponentInChildren<ButtonListener>(true) : nullptr)
         l->onClick = on ? std::function<void(int)>([this](int) { ClickTestPassPartBtn(); }) : nullptr;
@@ -183,13 +250,15 @@ void GameUI::InitPartIcon() {
             ++it->second.count;
             continue;
         }
-        PartIconItemData& d = currPartItemDataDic[type];
-        d.count = 1;
-        d.index = kinds++;
-        if (d.index >= slots) {
+        const int index = kinds++;
+        if (index >= slots) {
+            // No room: the kind gets no slot, so its starts and finishes are ignored.
             tooMany = true;
             continue;
         }
+        PartIconItemData& d = currPartItemDataDic[type];
+        d.count = 1;
+        d.index = index;
         SetSlotWaiting(d.index, type);
     }
     // Kinds past the last slot are counted but have no room to show.
@@ -248,6 +317,8 @@ void GameUI::OnStart(PartIconType type) {
 }
 
 void GameUI::OnFinish(PartIconType type) {
+    // Whatever its kind, a finished part leaves no done button out.
+    if (isShowDoneBtn) HideDoneBtn();
     auto it = currPartItemDataDic.find(type);
     if (it == currPartItemDataDic.end()) return;
     PartIconItemData& d = it->second;
@@ -373,6 +444,19 @@ void GameUI::DoTrashAnima() {
 
 void GameUI::FinishGroup() {
     isGroupFinished = true;
+    keyMoveTween.Kill();
+    if (engine::GameObject* b = keyBubble.Get()) {
+        tw::Kill(b->transform());
+        if (b->ActiveSelf()) tw::DOScale(b->transform(), 0.0f, kSlideTime).SetEase(tw::Ease::InBack);
+    }
+    if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = nullptr;
+    isShowKey = false;
+    // The tapped key is the player's only now that the whole appliance is repaired, and never a fourth.
+    if (isGetKey && CurrencyController::GetKey() <= kMaxKeys - 1) {
+        isGetKey = false;
+        CurrencyController::EarnKey(1);
+    }
+    if (GuidePanel* g = GuidePanel::Get()) g->HideAll();
     stopOperation = true;
 }
 
@@ -381,6 +465,361 @@ void GameUI::ClickTestPassPartBtn() {
     Group* group = model ? model->GetGroup() : nullptr;
     if (!group || group->isSuccess) return;
     if (Part* part = group->currPart.Get()) part->TestPassPart();
+}
+
+// The bottom controls are authored to sit on a strip of authoredBannerHeight;
+// the strip on this screen moves them by the difference.
+void GameUI::LiftOverBanner() {
+    float strip = authoredBannerHeight;
+    if (UIManager* m = UIManager::InstanceOrNull())
+        if (CommonUI* c = m->commonUI.Get())
+            if (FitBanner* f = c->fitBanner.Get())
+                if (engine::ui::RectTransform* r = f->bannerBg.Get()) strip = r->Size().y * 0.5f;  // centred on the edge
+    // Lower too where the strip is shorter, so the panel sits on it wherever it ends.
+    const float lift = strip - authoredBannerHeight;
+    const float delta = lift - bannerLift_;
+    if (std::abs(delta) < 0.5f) return;
+    bannerLift_ = lift;
+    bottomItemOriPos.y += delta;
+    doneItemOriPos.y += delta;
+    if (engine::GameObject* t = trash.Get()) {
+        Vec2 p = uib::AnchorPos(t);
+        uib::SetAnchorPos(t, Vec2(p.x, p.y + delta));
+    }
+}
+
+void StickerDrag::OnPointerDown(const engine::ui::PointerEventData&) {
+    if (GameUI* ui = hud.Get()) ui->OnPointDownSticker(gameObject());
+}
+void StickerDrag::OnDrag(const engine::ui::PointerEventData& e) {
+    if (GameUI* ui = hud.Get()) ui->OnDragSticker(Vec3(e.position.x, e.position.y, 0));
+}
+void StickerDrag::OnPointerUp(const engine::ui::PointerEventData&) {
+    if (GameUI* ui = hud.Get()) ui->OnPointUpSticker();
+}
+void StickerDrag::DeclareFields(engine::reflect::RecordBuilder<StickerDrag>& f) { f.Field("hud", &StickerDrag::hud); }
+
+// ---- Done button --------------------------------------------------------
+
+void GameUI::ShowDoneBtn(PaintPart* p) {
+    isShowDoneBtn = true;
+    stopOperation = true;
+    currPolishingPaint = p;
+    engine::GameObject* d = doneBtnItem.Get();
+    if (!d) {
+        stopOperation = false;
+        return;
+    }
+    tw::Kill(d);
+    engine::Ref<GameUI> self(this);
+    uib::DOAnchorPos(d, Vec2(doneItemOriPos.x, doneItemOriPos.y), kSlideTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
+        if (GameUI* ui = self.Get()) ui->stopOperation = false;
+    });
+}
+
+void GameUI::HideDoneBtn() {
+    isShowDoneBtn = false;
+    stopOperation = true;
+    engine::GameObject* d = doneBtnItem.Get();
+    if (!d) {
+        stopOperation = false;
+        return;
+    }
+    tw::Kill(d);
+    engine::Ref<GameUI> self(this);
+    uib::DOAnchorPos(d, Vec2(doneItemOriPos.x + doneItemMoveOffset, doneItemOriPos.y), kSlideTime)
+        .SetEase(tw::Ease::OutBack)
+        .OnComplete([self] {
+            if (GameUI* ui = self.Get()) ui->stopOperation = false;
+        });
+}
+
+void GameUI::ClickDoneBtn(int) {
+    if (stopOperation || !isShowDoneBtn) return;
+    PaintPart* p = currPolishingPaint;
+    HideDoneBtn();
+    stopOperation = false;
+    if (p) p->ClickDoneBtn();
+}
+
+// ---- Colour face --------------------------------------------------------
+
+void GameUI::MakeColorButtons() {
+    colorItemArr.clear();
+    engine::GameObject* first = chooseColorItemItem.Get();
+    if (!first) return;
+    engine::Transform* parent = first->transform()->Parent();
+    auto item = [](engine::GameObject* go) {
+        ChooseColorItem c;
+        c.buttonListener = go->GetComponent<ButtonListener>();
+        auto child = [go](const char* name) { return go->FindChild(name); };
+        c.markItem = child("Mark");
+        if (engine::GameObject* sw = child("Swatch")) c.colorImage = sw->GetComponent<engine::ui::Image>();
+        c.adItem = child("Ad");
+        c.adLoadItem = child("AdLoad");
+        return c;
+    };
+    colorItemArr.push_back(item(first));
+    for (int i = 1; i < kColorCount; ++i) {
+        engine::GameObject* copy = engine::Instantiate(first, parent);
+        copy->SetName(first->Name() + std::to_string(i));
+        colorItemArr.push_back(item(copy));
+    }
+    // The grid lays the copies out; lay it out now so their places are known.
+    if (parent)
+        if (auto* g = parent->gameObject()->GetComponent<engine::ui::GridLayoutGroup>()) g->Arrange();
+}
+
+void GameUI::WireColorButtons(bool on) {
+    ToolController* tools = ToolController::InstanceOrNull();
+    for (int i = 0; i < static_cast<int>(colorItemArr.size()); ++i) {
+        ChooseColorItem& c = colorItemArr[static_cast<size_t>(i)];
+        if (ButtonListener* l = c.buttonListener.Get()) {
+            l->id = i;
+            l->onClick = on ? std::function<void(int)>([this](int id) { ClickChooseColorBtn(id); }) : nullptr;
+        }
+        if (!on) continue;
+        const bool locked = tools && !tools->IsPaintColorUnlock(i);
+        if (engine::GameObject* ad = c.adItem.Get()) ad->SetActive(locked);
+        if (engine::GameObject* l = c.adLoadItem.Get()) l->SetActive(locked && !isVideoAdReady);
+        if (engine::ui::Image* sw = c.colorImage.Get(); sw && tools && i < static_cast<int>(tools->paintTextureArr.size()))
+            sw->color = tools->GetPaintColor(i);
+        if (engine::GameObject* m = c.markItem.Get()) m->SetActive(false);
+    }
+}
+
+void GameUI::ShowSelectColor(PaintPart* p, std::function<void()> callBack) {
+    ShowBottomItem(BottomItemState::chooseColor, std::move(callBack));
+    selectIndex = -1;
+    for (auto& c : colorItemArr)
+        if (engine::GameObject* m = c.markItem.Get()) m->SetActive(false);
+    currPolishingPaint = p;
+}
+
+void GameUI::ClickChooseColorBtn(int id) {
+    if (stopOperation || id < 0 || id >= static_cast<int>(colorItemArr.size())) return;
+    ToolController* tools = ToolController::InstanceOrNull();
+    const bool locked = tools && !tools->IsPaintColorUnlock(id);
+    if (!locked) {
+        stopOperation = true;
+        if (engine::GameObject* m = colorItemArr[static_cast<size_t>(id)].markItem.Get()) m->SetActive(true);
+        selectIndex = id;
+        if (PaintPart* p = currPolishingPaint) p->SelectColor(id);
+        HideBottomItem();
+        return;
+    }
+    // A locked colour is unlocked by a video; without one ready the tap does nothing.
+    if (!isVideoAdReady || !Platform::IsVideoAdsReady()) return;
+    videoPaintColorIndex = id;
+    RequestVideoAd(RewardVideoAdType::PaintColor);
+}
+
+void GameUI::FinishVideoAd(RewardVideoAdType type) {
+    if (type != RewardVideoAdType::PaintColor) return;
+    BaseUI::FinishVideoAd(type);
+    stopOperation = false;
+    const int id = videoPaintColorIndex;
+    videoPaintColorIndex = -1;
+    if (id < 0 || id >= static_cast<int>(colorItemArr.size())) return;
+    if (ToolController* tools = ToolController::InstanceOrNull()) tools->UnlockPaintColor(id);
+    if (engine::GameObject* ad = colorItemArr[static_cast<size_t>(id)].adItem.Get()) ad->SetActive(false);
+    if (engine::GameObject* l = colorItemArr[static_cast<size_t>(id)].adLoadItem.Get()) l->SetActive(false);
+    FlurryManager::RecordFlurry(FlurryManager::Shop::Color_Video, id);
+    // Unlocked, not chosen: the player taps it to paint with it.
+}
+
+void GameUI::SetAdLoadActive(bool active) {
+    BaseUI::SetAdLoadActive(active);
+    ToolController* tools = ToolController::InstanceOrNull();
+    for (int i = 0; i < static_cast<int>(colorItemArr.size()); ++i)
+        if (engine::GameObject* l = colorItemArr[static_cast<size_t>(i)].adLoadItem.Get())
+            l->SetActive(active && tools && !tools->IsPaintColorUnlock(i));
+}
+
+void GameUI::ClickTestShowColorBtn() {
+    if (stopOperation) return;
+    for (auto& c : colorItemArr)
+        if (engine::GameObject* m = c.markItem.Get()) m->SetActive(false);
+    engine::Ref<GameUI> self(this);
+    ShowBottomItem(BottomItemState::chooseColor, [self] {
+        if (GameUI* ui = self.Get()) ui->stopOperation = false;
+    });
+    if (engine::GameObject* b = testShowColorBtn.Get()) b->SetActive(false);
+}
+
+// ---- Sticker face -------------------------------------------------------
+
+void GameUI::ShowStickItem(StickerPart* s) {
+    ShowBottomItem(BottomItemState::chooseSticker, nullptr);
+    currSticker = s;
+    if (engine::ui::Image* img = stickerItemImage.Get()) img->SetAlpha(1);
+    if (ButtonListener* l = stickUINextBtn.Get())
+        l->onClick = [this](int id) { ClickStickUINextBtn(id); };
+}
+
+void GameUI::OnPointDownSticker(engine::GameObject* item) {
+    if (!item) return;
+    stickerItem = item;
+    oriStickLocPosition = item->transform()->LocalPosition();
+    if (!stickerItemImage) stickerItemImage = item->GetComponent<engine::ui::Image>();
+    if (engine::ui::Image* img = stickerItemImage.Get()) img->SetAlpha(1);
+}
+
+void GameUI::OnDragSticker(const Vec3& screenPos) {
+    engine::GameObject* item = stickerItem.Get();
+    if (!item) return;
+    engine::Transform* t = item->transform();
+    const float depth = t->LocalPosition().z;
+    t->SetPosition(UIScreenPoint(screenPos));
+    Vec3 local = t->LocalPosition();
+    local.z = depth;
+    t->SetLocalPosition(local);
+    const bool onPart = currSticker && currSticker->OnDragSticker(screenPos);
+    // Over the part the preview stands in for the picture.
+    if (engine::ui::Image* img = stickerItemImage.Get()) img->SetAlpha(onPart ? 0.01f : 1.0f);
+}
+
+void GameUI::OnPointUpSticker() {
+    if (engine::ui::Image* img = stickerItemImage.Get()) img->SetAlpha(1);
+    if (engine::GameObject* item = stickerItem.Get()) item->transform()->SetLocalPosition(oriStickLocPosition);
+    if (StickerPart* s = currSticker) s->OnPointUpSticker();
+}
+
+void GameUI::ClickStickUINextBtn(int) {
+    HideBottomItem();
+    StickerPart* s = currSticker;
+    currSticker = nullptr;
+    if (ButtonListener* l = stickUINextBtn.Get()) l->onClick = nullptr;
+    if (s) s->HideBottomItem();
+}
+
+// ---- Keys ---------------------------------------------------------------
+
+void GameUI::InitKey() {
+    const int owned = std::min(CurrencyController::GetKey(), kMaxKeys);
+    for (int i = 0; i < static_cast<int>(keyImageArr.size()); ++i) {
+        engine::ui::Image* img = keyImageArr[static_cast<size_t>(i)].Get();
+        if (!img) continue;
+        const bool has = i < owned;
+        img->SetSprite(has ? keyEnableSprite : keyDisableSprite);
+        img->color = has ? engine::Color::White() : keyDisableColor;
+    }
+}
+
+void GameUI::InitKeyEntity() {
+    isShowKey = LevelController::IsLevelContainsKey();
+    engine::GameObject* bubble = keyBubble.Get();
+    if (!bubble) return;
+    bubble->SetActive(isShowKey);
+    keyMoveTween.Kill();
+    tw::Kill(bubble->transform());
+    if (engine::ui::Image* img = keyBubbleImage.Get()) tw::Kill(img->gameObject());
+    if (!isShowKey) return;
+    moveToIndex = 0;
+    bubble->transform()->SetLocalScale(Vec3(0));
+    const float z = bubble->transform()->LocalPosition().z;
+    bubble->transform()->SetLocalPosition({0, 0, z});
+    // Bounds in canvas units around the screen's centre, clear of the banner strip.
+    float stripHalf = authoredBannerHeight * 0.5f;
+    if (UIManager* m = UIManager::InstanceOrNull())
+        if (CommonUI* c = m->commonUI.Get())
+            if (FitBanner* f = c->fitBanner.Get())
+                if (engine::ui::RectTransform* r = f->bannerBg.Get()) stripHalf = r->Size().y * 0.5f;
+    const engine::World* w = gameObject()->GetWorld();
+    const float aspect = static_cast<float>(w->screenWidth) / static_cast<float>(std::max(1, w->screenHeight));
+    maxPosY = 595;
+    minPosY = stripHalf - 595;
+    const float h = aspect / 0.5625f * 720.0f * 0.5f;
+    minPosX = 45 - h;
+    maxPosX = h - 45;
+    if (engine::ui::Image* img = keyBubbleImage.Get()) {
+        img->SetAlpha(1);
+        img->SetNativeSize();
+    }
+    if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = [this](int id) { ClickKey(id); };
+    engine::Ref<GameUI> self(this);
+    tw::DOScale(bubble->transform(), 1.0f, kSlideTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
+        GameUI* ui = self.Get();
+        engine::GameObject* b = ui ? ui->keyBubble.Get() : nullptr;
+        if (!b) return;
+        ui->keyMoveTween = tw::DOLocalMove(b->transform(), ui->GetMoveToPos(), 1.0f).SetEase(tw::Ease::InSine).OnComplete([self] {
+            if (GameUI* u = self.Get()) u->BubbleMoveToTarget();
+        });
+    });
+}
+
+Vec3 GameUI::GetMoveToPos() {
+    if (moveToIndex > 3) moveToIndex = 0;
+    auto& r = gameObject()->GetWorld()->random;
+    const float z = keyBubble ? keyBubble->transform()->LocalPosition().z : 0;
+    switch (moveToIndex) {
+        case 0: return {r.Range(minPosX + 50, maxPosX - 50), minPosY, z};
+        case 1: return {maxPosX, r.Range(minPosY + 50, maxPosY - 50), z};
+        case 2: return {r.Range(minPosX + 50, maxPosX - 50), maxPosY, z};
+        default: return {minPosX, r.Range(minPosY + 50, maxPosY - 50), z};
+    }
+}
+
+void GameUI::BubbleMoveToTarget() {
+    engine::GameObject* b = keyBubble.Get();
+    if (!b || !isShowKey) return;
+    tw::DOPunchScale(b->transform(), Vec3(-0.5f), kSlideTime, 10, 1);
+    ++moveToIndex;
+    const Vec3 to = GetMoveToPos();
+    const float seconds = glm::length(to - b->transform()->LocalPosition()) / 70.0f;
+    engine::Ref<GameUI> self(this);
+    keyMoveTween = tw::DOLocalMove(b->transform(), to, std::max(seconds, 0.1f)).SetEase(tw::Ease::Linear).OnComplete([self] {
+        if (GameUI* u = self.Get()) u->BubbleMoveToTarget();
+    });
+}
+
+void GameUI::ClickKey(int) {
+    engine::GameObject* b = keyBubble.Get();
+    if (!b || !isShowKey) return;
+    keyMoveTween.Kill();
+    tw::Kill(b->transform());
+    isGetKey = true;
+    isShowKey = false;
+    if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = nullptr;
+    engine::Ref<GameUI> self(this);
+    if (engine::GameObject* k = keyItem.Get()) {
+        tw::Kill(k);
+        engine::Ref<engine::GameObject> panel(k);
+        const Vec2 out(keyItemOriPos.x - keyItemMoveOffset, keyItemOriPos.y);
+        uib::DOAnchorPos(k, Vec2(keyItemOriPos.x, keyItemOriPos.y), kSlideTime).SetEase(tw::Ease::OutBack).OnComplete([panel, out] {
+            if (engine::GameObject* p = panel.Get()) uib::DOAnchorPos(p, out, kSlideTime).SetEase(tw::Ease::InBack).SetDelay(2.0f);
+        });
+    }
+    const int owned = CurrencyController::GetKey();
+    const int slot = keyOriPos.empty() ? -1 : std::min(owned, static_cast<int>(keyOriPos.size()) - 1);
+    if (engine::ui::Image* img = keyBubbleImage.Get()) {
+        engine::Ref<engine::ui::Image> ref(img);
+        tw::ToAlpha([ref] { return ref ? ref->color : engine::Color::White(); },
+                    [ref](engine::Color c) {
+                        if (auto* i = ref.Get()) i->color = c;
+                    },
+                    0.0f, kSlideTime)
+            .SetTarget(img->gameObject());
+    }
+    tw::DOScale(b->transform(), b->transform()->LocalScale() * 1.2f, kSlideTime).OnComplete([self, slot, owned] {
+        GameUI* ui = self.Get();
+        engine::GameObject* bb = ui ? ui->keyBubble.Get() : nullptr;
+        if (!bb) return;
+        const Vec3 to = slot >= 0 ? ui->keyOriPos[static_cast<size_t>(slot)] : bb->transform()->Position();
+        tw::DOMove(bb->transform(), to, 1.0f).SetEase(tw::Ease::InSine).OnComplete([self, owned] {
+            GameUI* u = self.Get();
+            if (!u) return;
+            if (engine::GameObject* k = u->keyBubble.Get()) k->SetActive(false);
+            // The slot fills now; the key itself is earned when the appliance is finished.
+            const int shown = std::min(owned + 1, kMaxKeys);
+            for (int i = 0; i < static_cast<int>(u->keyImageArr.size()); ++i)
+                if (engine::ui::Image* img = u->keyImageArr[static_cast<size_t>(i)].Get()) {
+                    img->SetSprite(i < shown ? u->keyEnableSprite : u->keyDisableSprite);
+                    img->color = i < shown ? engine::Color::White() : u->keyDisableColor;
+                }
+        });
+    });
+    if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::GetKey);
 }
 
 void GameUI::PartIconData::DeclareFields(engine::reflect::RecordBuilder<PartIconData>& f) {
@@ -412,7 +851,23 @@ void GameUI::DeclareFields(engine::reflect::RecordBuilder<GameUI>& f) {
         .Field("topUI", &GameUI::topUI)
         .Field("testShowColorBtn", &GameUI::testShowColorBtn)
         .Field("testPassPartBtn", &GameUI::testPassPartBtn)
-        .Field("bottomItemMoveOffset", &GameUI::bottomItemMoveOffset);
+        .Field("bottomItemMoveOffset", &GameUI::bottomItemMoveOffset)
+        .Field("doneBtnItem", &GameUI::doneBtnItem)
+        .Field("doneBtn", &GameUI::doneBtn)
+        .Field("doneItemMoveOffset", &GameUI::doneItemMoveOffset)
+        .Field("chooseColorItemItem", &GameUI::chooseColorItemItem)
+        .Field("keyItem", &GameUI::keyItem)
+        .Field("keyImageArr", &GameUI::keyImageArr)
+        .Field("keyEnableSprite", &GameUI::keyEnableSprite)
+        .Field("keyDisableSprite", &GameUI::keyDisableSprite)
+        .Field("keyItemMoveOffset", &GameUI::keyItemMoveOffset)
+        .Field("keyBubble", &GameUI::keyBubble)
+        .Field("keyBubbleImage", &GameUI::keyBubbleImage)
+        .Field("keyBubbleBtn", &GameUI::keyBubbleBtn)
+        .Field("stickerItem", &GameUI::stickerItem)
+        .Field("stickUINextBtn", &GameUI::stickUINextBtn)
+        .Field("stickerItemImage", &GameUI::stickerItemImage)
+        .Field("authoredBannerHeight", &GameUI::authoredBannerHeight);
 }
 
 }  // namespace game

@@ -13,6 +13,9 @@
 #include "engine/reflect/Reflect.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/tween/Tween.h"
+#include "game/ui/ButtonListener.h"
 #include "game/appliance/BenchScreens.h"
 #include "game/base/PartIconType.h"
 #include "game/ui/BaseUI.h"
@@ -36,6 +39,16 @@ public:
         std::string disableSprite;  // while it waits
         static void DeclareFields(engine::reflect::RecordBuilder<PartIconData>& f);
     };
+    // One colour button of the colour face.
+    struct ChooseColorItem {
+        engine::Ref<ButtonListener> buttonListener;  // id = colour index
+        engine::Ref<engine::GameObject> markItem;      // selection mark
+        engine::Ref<engine::ui::Image> colorImage;     // swatch
+        engine::Ref<engine::GameObject> adItem;        // video badge on a locked colour
+        engine::Ref<engine::GameObject> adLoadItem;    // shown while no video is ready
+    };
+    static constexpr int kColorCount = 8;
+    static constexpr int kMaxKeys = 3;
     struct PartIconItemData {
         int index = 0;  // slot in the icon row
         int count = 0;  // parts of the kind not finished yet
@@ -66,6 +79,40 @@ public:
     engine::Ref<engine::ui::GridLayoutGroup> grid;
     engine::Ref<engine::GameObject> topUI;
     engine::Ref<engine::GameObject> testShowColorBtn, testPassPartBtn;
+    // Done button, colour and sticker faces, key panel and key bubble.
+    engine::Ref<engine::GameObject> doneBtnItem;
+    engine::Ref<ButtonListener> doneBtn;
+    engine::Vec3 doneItemOriPos{0, 0, 0};
+    float doneItemMoveOffset = 160.0f;
+    bool isShowDoneBtn = false;
+    engine::Ref<engine::GameObject> chooseColorItemItem;  // the first colour button, cloned for the others
+    std::vector<ChooseColorItem> colorItemArr;
+    int selectIndex = -1;
+    PaintPart* currPolishingPaint = nullptr;
+    int videoPaintColorIndex = -1;
+    engine::Ref<engine::GameObject> keyItem;
+    std::vector<engine::Ref<engine::ui::Image>> keyImageArr;
+    std::string keyEnableSprite = "UI/Key", keyDisableSprite = "UI/Key";
+    engine::Color keyDisableColor{0.2f, 0.22f, 0.28f, 0.55f};
+    engine::Vec3 keyItemOriPos{0, 0, 0};
+    float keyItemMoveOffset = 185.0f;
+    engine::Ref<engine::GameObject> keyBubble;
+    engine::Ref<engine::ui::Image> keyBubbleImage;
+    engine::Ref<ButtonListener> keyBubbleBtn;
+    bool isShowKey = false;
+    bool isGetKey = false;
+    float minPosX = 0, maxPosX = 0, minPosY = 0, maxPosY = 0;
+    int moveToIndex = 0;
+    engine::tween::Tween keyMoveTween;
+    std::vector<engine::Vec3> keyOriPos;
+    StickerPart* currSticker = nullptr;
+    engine::Ref<engine::GameObject> stickerItem;
+    engine::Ref<ButtonListener> stickUINextBtn;
+    engine::Vec3 oriStickLocPosition{0, 0, 0};
+    engine::Ref<engine::ui::Image> stickerItemImage;
+    // The height of the banner strip showing above the screen's bottom edge as
+    // the bottom controls are laid out; another strip moves them by the difference.
+    float authoredBannerHeight = 55.0f;
     engine::Vec3 bottomItemOriPos{0, 0, 0};
     float bottomItemMoveOffset = 530.0f;
     bool isInit = false;
@@ -91,15 +138,36 @@ public:
     void OnStart(PartIconType type) override;
     void OnFinish(PartIconType type) override;
     void ShowBottomItem(BottomItemState state, std::function<void()> callBack);
-    void HideBottomItem();
+    void HideBottomItem() override;
     // The next free shelf slot's screen point; callBack runs once the shelf is up.
     engine::Vec3 GetItemScreenPosition(std::function<void()> callBack) override;
     // A part taken back from the shelf frees its slot.
     void ReduceMaxIndex() override;
     // Whether trans is within distance (720-wide reference units) of the trash bin on screen.
-    bool CheckTrash(const engine::Transform* trans, float distance) const;
-    const engine::Vec3& GetTrashScreenPos() const { return trashScreenPos; }
+    bool CheckTrash(const engine::Transform* trans, float distance) const override;
+    engine::Vec3 GetTrashScreenPos() const override { return trashScreenPos; }
     void DoTrashAnima() override;
+    // Done button (polishing and painting past 85 %).
+    void ShowDoneBtn(PaintPart* p) override;
+    void HideDoneBtn() override;
+    void ClickDoneBtn(int id);
+    // Colour face.
+    void ShowSelectColor(PaintPart* p, std::function<void()> callBack) override;
+    void ClickChooseColorBtn(int id);
+    void FinishVideoAd(RewardVideoAdType type) override;
+    void SetAdLoadActive(bool active) override;
+    void ClickTestShowColorBtn();
+    // Sticker face: the picture is dragged onto the part, Next finishes.
+    void ShowStickItem(StickerPart* s) override;
+    void OnPointDownSticker(engine::GameObject* item);
+    void OnDragSticker(const engine::Vec3& screenPos);
+    void OnPointUpSticker();
+    void ClickStickUINextBtn(int id);
+    // Keys: the panel of keys owned and the bubble that wanders on levels with a key.
+    void InitKey();
+    void InitKeyEntity();
+    void ClickKey(int id);
+    engine::Vec3 GetMoveToPos();
     // The appliance is repaired: the HUD settles.
     void FinishGroup() override;
     void ClickTestPassPartBtn();
@@ -112,6 +180,10 @@ public:
 
 private:
     void FirstActivation();
+    void MakeColorButtons();
+    void WireColorButtons(bool on);
+    void BubbleMoveToTarget();
+    void LiftOverBanner();
     void WireButtons(bool on);
     engine::ui::Image* SlotImage(const std::vector<engine::Ref<engine::ui::Image>>& arr, int index) const;
     bool StopSlotTweens(int index, engine::ui::Image*& bg, engine::ui::Image*& icon) const;
@@ -122,6 +194,20 @@ private:
 
     engine::Ref<engine::ui::GridLayoutGroup> shelfGrid_;
     std::vector<engine::Vec3> shelfLocal_;  // slot centres in the shelf grid's space
+    float bannerLift_ = 0;  // canvas units the bottom controls stand higher than authored
+};
+
+// The sticker picture on the sticker face: its touches go to the HUD.
+class StickerDrag : public engine::ComponentOf<StickerDrag>,
+                    public engine::ui::IPointerDownHandler,
+                    public engine::ui::IDragHandler,
+                    public engine::ui::IPointerUpHandler {
+public:
+    engine::Ref<GameUI> hud;
+    void OnPointerDown(const engine::ui::PointerEventData& e) override;
+    void OnDrag(const engine::ui::PointerEventData& e) override;
+    void OnPointerUp(const engine::ui::PointerEventData& e) override;
+    static void DeclareFields(engine::reflect::RecordBuilder<StickerDrag>& f);
 };
 
 }  // namespace game

@@ -58,6 +58,21 @@ void MainUI::OnActive() {
     }
     stopOperation = false;
     Wire(true);
+    ShowLevel();
+    ShowUI_DoFade_Immediately();
+    ShowUI_DoTrans([this] {
+        if (LevelController::State().isOpenRate) {
+            stopOperation = true;
+            Invoke("OpenRateUI", 0.1f, [this] { OpenRateUI(); });
+        }
+    });
+    if (CommonUI* c = Overlay()) c->ShowMoneyImmediately();
+    UpdateBadges();
+    if (comingSoonItem) comingSoonItem->SetActive(false);
+    if (DevPanel* d = devPanel.Get()) d->OnHomeOpened(this);
+}
+
+void MainUI::ShowLevel() {
     const int level = LevelController::GetCurrLevel();
     const int index = LevelController::GetCurrLevelPartIndex();
     const int count = LevelController::GetCurrLevelPartCount();
@@ -79,16 +94,6 @@ void MainUI::OnActive() {
             pip->gameObject()->SetActive(false);
         }
     }
-    ShowUI_DoFade_Immediately();
-    ShowUI_DoTrans([this] {
-        if (LevelController::State().isOpenRate) {
-            stopOperation = true;
-            Invoke("OpenRateUI", 0.1f, [this] { OpenRateUI(); });
-        }
-    });
-    if (CommonUI* c = Overlay()) c->ShowMoneyImmediately();
-    UpdateBadges();
-    if (comingSoonItem) comingSoonItem->SetActive(false);
 }
 
 void MainUI::UpdateBadges() {

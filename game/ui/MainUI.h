@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/ui/BaseUI.h"
 #include "game/ui/ButtonListener.h"
+#include "game/ui/DevPanel.h"
 
 namespace game {
 
@@ -39,6 +40,8 @@ public:
     bool isVideoReady = false;
     // Shown for a moment when a screen that has not been built yet is asked for.
     engine::Ref<engine::GameObject> comingSoonItem;
+    // The developer items (optional).
+    engine::Ref<DevPanel> devPanel;
 
     void OnActive() override;
     void OnInactive() override;
@@ -46,6 +49,8 @@ public:
     void OnUnFreeze() override;
 
     void ClickStartBtn(int id);
+    // The level title, numbers and level-part pips from the progression.
+    void ShowLevel();
     void ClickStoreBtn(int id);
     void ClickUpgradeBtn(int id);
     void ClickSettingsBtn(int id);

@@ -97,6 +97,7 @@ void ScreenScene::BuildCameras(engine::World& world) {
 
 GameObject* ScreenScene::Build(engine::World& world) {
     RegisterUIComponents();
+    RegisterPresentationComponents();
     engine::RegisterEngineComponents();
     GameObject* canvas = world.CreateObject("Canvas");
     canvas->SetLayer(ConstantVar::Layer::UI);
@@ -110,10 +111,14 @@ GameObject* ScreenScene::Build(engine::World& world) {
     overlay->AddComponent<engine::ui::RectTransform>();
     overlay->AddComponent<engine::ui::Canvas>()->sortingOrder = 10;
     overlay->AddComponent<engine::ui::CanvasScaler>();
+    // Hints sit over every screen and under the overlay's fades.
+    GameObject* guides = Place(world, "Screen/GuidePanel", overlay->transform());
+    if (!guides) engine::Log::Error("start scene: no guide panel (Screen/GuidePanel)");
     GameObject* commonGo = Place(world, "Screen/CommonUI", overlay->transform());
     auto* manager = canvas->AddComponent<UIManager>();
     manager->canvasScaler = scaler;
     manager->commonUI = commonGo ? commonGo->GetComponent<CommonUI>() : nullptr;
+    if (CommonUI* common = manager->commonUI.Get(); common && guides) common->guidePanel = guides->GetComponent<GuidePanel>();
     for (auto& [path, type] : kScreens) {
         GameObject* screen = Place(world, path, canvas->transform());
         long long slot = -1;

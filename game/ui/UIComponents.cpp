@@ -16,6 +16,7 @@
 #include "game/ui/GameUI.h"
 #include "game/ui/LightBgItem.h"
 #include "game/ui/LoadingUI.h"
+#include "game/ui/DevPanel.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/RotateItem.h"
 #include "game/ui/ScreenFit.h"
@@ -60,7 +61,8 @@ void MainUI::DeclareFields(RecordBuilder<MainUI>& f) {
         .Field("textArr", &MainUI::textArr)
         .Field("storeTip", &MainUI::storeTip)
         .Field("UpgradeTip", &MainUI::UpgradeTip)
-        .Field("comingSoonItem", &MainUI::comingSoonItem);
+        .Field("comingSoonItem", &MainUI::comingSoonItem)
+        .Field("devPanel", &MainUI::devPanel);
 }
 
 void LoadingUI::DeclareFields(RecordBuilder<LoadingUI>& f) { f.Base<BaseUI>().Field("slider", &LoadingUI::slider); }
@@ -211,7 +213,9 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<ButtonListener>("ButtonListener");
     ComponentRegistry::Register<CommonUI>("CommonUI");
     ComponentRegistry::Register<MainUI>("MainUI");
+    ComponentRegistry::Register<DevPanel>("DevPanel");
     ComponentRegistry::Register<GameUI>("GameUI");
+    ComponentRegistry::Register<StickerDrag>("StickerDrag");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");

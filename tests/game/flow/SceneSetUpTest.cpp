@@ -37,7 +37,7 @@ TEST_F(SceneSetUpTest, TheLightFollowsTheQualitySettingAfterStart) {
     LogCapture log;
     Frames(1);
     EXPECT_EQ(DirectionalLightSet::Instance(), go->GetComponent<DirectionalLightSet>());
-    EXPECT_EQ(log.Lines(engine::LogLevel::Info), (std::vector<std::string>{"4096 Medium", "-1 Medium"}));
+    EXPECT_EQ(log.Lines(engine::LogLevel::Debug), (std::vector<std::string>{"4096 Medium", "-1 Medium"}));
     EXPECT_EQ(light->EffectiveShadowMapSize(), engine::QualitySettings::ShadowMapSize(engine::ShadowResolution::Medium));
 }
 

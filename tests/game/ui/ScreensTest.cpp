@@ -2,6 +2,9 @@
 #include "engine/events/EventCenter.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/tween/Tweens.h"
+#include "game/data/DataManager.h"
+#include "game/devtools/TestController.h"
+#include "game/ui/DevPanel.h"
 #include "game/ui/Dialogs.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/MainUI.h"
@@ -278,6 +281,49 @@ TEST_F(LevelPartScreenTest, UnlockProgressFillsAndFullProgressShowsTheNewApplian
     s->ClickCollectBtn(0);
     Step(3.0f);
     EXPECT_TRUE(Top(UIType::SuccessUI_LevelPart_GetAppliance));
+}
+
+}  // namespace
+
+namespace {
+
+// The developer items follow their switches; the level-part chooser plays any
+// level part of any appliance in a few taps.
+TEST_F(ScreensTest, DeveloperItemsFollowTheirSwitchesAndReachAnyLevelPart) {
+    manager->OpenUI(UIType::MainUI);
+    auto* home = Get<game::MainUI>(UIType::MainUI);
+    game::DevPanel* dev = home->devPanel.Get();
+    ASSERT_NE(dev, nullptr);
+    EXPECT_FALSE(dev->devBtn->ActiveSelf()) << "no switch, no developer item";
+    auto* switches = W().CreateObject("TestController")->AddComponent<game::TestController>();
+    switches->freeSetLevelEntity = true;
+    switches->freeSetMoney = true;
+    manager->OpenUI(UIType::GameUI);  // away and back home
+    manager->OpenUI(UIType::MainUI);
+    app.StepFrames(30);
+    ASSERT_TRUE(dev->devBtn->ActiveSelf());
+    EXPECT_FALSE(dev->panel->ActiveSelf()) << "hidden on every opening";
+    dev->devBtn->GetComponent<game::ButtonListener>()->Click();
+    ASSERT_TRUE(dev->panel->ActiveSelf());
+    EXPECT_TRUE(dev->entityRow->ActiveSelf());
+    EXPECT_TRUE(dev->moneyRow->ActiveSelf());
+    EXPECT_FALSE(dev->levelRow->ActiveSelf());
+    EXPECT_FALSE(dev->vibrateRow->ActiveSelf());
+    dev->Click(game::DevPanel::kMoneyAdd1000);
+    EXPECT_EQ(game::CurrencyController::GetMoney(), 1000);
+    EXPECT_EQ(dev->moneyText->text, "COINS 1000");
+    // Third level part of the first appliance, then play.
+    dev->Click(game::DevPanel::kPartNext);
+    dev->Click(game::DevPanel::kPartNext);
+    const std::vector<int>* parts = game::DataManager::GetApplianceLevelPartIDList(dev->ApplianceID());
+    ASSERT_TRUE(parts && parts->size() > 2);
+    EXPECT_EQ(dev->LevelPartID(), (*parts)[2]);
+    EXPECT_EQ(dev->levelPartText->text, "PART " + std::to_string((*parts)[2]));
+    dev->Click(game::DevPanel::kPartPlay);
+    EXPECT_EQ(game::LevelController::GetCurrLevelPart(), (*parts)[2]);
+    EXPECT_FALSE(dev->panel->ActiveSelf());
+    app.StepFrames(120);
+    EXPECT_TRUE(Top(UIType::GameUI)) << "the chosen level part is being played";
 }
 
 }  // namespace

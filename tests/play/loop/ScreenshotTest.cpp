@@ -104,6 +104,37 @@ TEST_P(ScreenshotTest, EveryScreen) {
     }
     StepFrames(40);
     Shot("GameUI_Shelf");
+    // The faces the repairs call, with stand-ins for their parts.
+    struct Paint : game::PaintPart {
+        void SelectColor(int) override {}
+        void ClickDoneBtn() override {}
+    } paint;
+    struct Sticker : game::StickerPart {
+        bool OnDragSticker(const engine::Vec3&) override { return false; }
+        void OnPointUpSticker() override {}
+        void HideBottomItem() override {}
+    } sticker;
+    hud->HideBottomItem();
+    StepFrames(30);
+    hud->ShowSelectColor(&paint, nullptr);
+    hud->ShowDoneBtn(&paint);
+    StepFrames(40);
+    Shot("GameUI_ColorsDone");
+    hud->HideBottomItem();
+    hud->HideDoneBtn();
+    StepFrames(30);
+    hud->ShowStickItem(&sticker);
+    StepFrames(40);
+    Shot("GameUI_Sticker");
+    hud->HideBottomItem();
+    game::LevelController::State().currLevel = 2;  // a level with a key
+    game::LevelController::State().currLevelPart = 0;
+    hud->InitKeyEntity();
+    StepFrames(150);
+    Shot("GameUI_KeyBubble");
+    hud->ClickKey(0);
+    StepFrames(30);
+    Shot("GameUI_KeyPanel");
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenshotTest,

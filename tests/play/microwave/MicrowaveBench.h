@@ -22,6 +22,7 @@
 #include "game/base/ResourcesTool.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/EffectController.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/PresentationComponents.h"
 #include "game/presentation/SenseManager.h"
@@ -87,7 +88,9 @@ struct MicrowaveBench {
         auto* canvasComp = canvas->AddComponent<engine::ui::Canvas>();
         canvas->AddComponent<engine::ui::CanvasScaler>();
         engine::GameObject* screen = engine::Prefab::Instantiate("Screen/GameUI", canvas->transform());
+        guides = engine::Prefab::Instantiate("Screen/GuidePanel", canvas->transform())->GetComponent<game::GuidePanel>();
         overlay = world.CreateObject("CommonUI", canvas->transform())->AddComponent<game::CommonUI>();
+        overlay->guidePanel = guides;
         ui = canvas->AddComponent<game::UIManager>();
         ui->uiArr[static_cast<int>(game::UIType::GameUI)] = screen;
         ui->commonUI = overlay;
@@ -128,6 +131,7 @@ struct MicrowaveBench {
     game::MainCamera* mainCamera = nullptr;
     game::GameUI* hud = nullptr;
     game::CommonUI* overlay = nullptr;
+    game::GuidePanel* guides = nullptr;
     game::UIManager* ui = nullptr;
     game::InputReceiver* receiver = nullptr;
     game::EffectController* effects = nullptr;

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace game {
+
+// Registers the developer tools' components for prefabs (the switch record).
+void RegisterDevToolsComponents();
+
+}  // namespace game
