@@ -502,23 +502,16 @@ void StickerDrag::DeclareFields(engine::reflect::RecordBuilder<StickerDrag>& f) 
 // ---- Done button --------------------------------------------------------
 
 void GameUI::ShowDoneBtn(PaintPart* p) {
-    isShowDoneBtn = true;
-    stopOperation = true;
     currPolishingPaint = p;
-    engine::GameObject* d = doneBtnItem.Get();
-    if (!d) {
-        stopOperation = false;
-        return;
-    }
-    tw::Kill(d);
-    engine::Ref<GameUI> self(this);
-    uib::DOAnchorPos(d, Vec2(doneItemOriPos.x, doneItemOriPos.y), kSlideTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
-        if (GameUI* ui = self.Get()) ui->stopOperation = false;
-    });
+    SlideDoneBtn(true);
 }
 
-void GameUI::HideDoneBtn() {
-    isShowDoneBtn = false;
+void GameUI::HideDoneBtn() { SlideDoneBtn(false); }
+
+// The button slides in to its authored place or out by the move offset; the
+// HUD takes no presses while it moves.
+void GameUI::SlideDoneBtn(bool in) {
+    isShowDoneBtn = in;
     stopOperation = true;
     engine::GameObject* d = doneBtnItem.Get();
     if (!d) {
@@ -527,11 +520,10 @@ void GameUI::HideDoneBtn() {
     }
     tw::Kill(d);
     engine::Ref<GameUI> self(this);
-    uib::DOAnchorPos(d, Vec2(doneItemOriPos.x + doneItemMoveOffset, doneItemOriPos.y), kSlideTime)
-        .SetEase(tw::Ease::OutBack)
-        .OnComplete([self] {
-            if (GameUI* ui = self.Get()) ui->stopOperation = false;
-        });
+    Vec2 to(doneItemOriPos.x + (in ? 0.0f : doneItemMoveOffset), doneItemOriPos.y);
+    uib::DOAnchorPos(d, to, kSlideTime).SetEase(tw::Ease::OutBack).OnComplete([self] {
+        if (GameUI* ui = self.Get()) ui->stopOperation = false;
+    });
 }
 
 void GameUI::ClickDoneBtn(int) {

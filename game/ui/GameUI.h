@@ -150,6 +150,7 @@ public:
     // Done button (polishing and painting past 85 %).
     void ShowDoneBtn(PaintPart* p) override;
     void HideDoneBtn() override;
+    void SlideDoneBtn(bool in);
     void ClickDoneBtn(int id);
     // Colour face.
     void ShowSelectColor(PaintPart* p, std::function<void()> callBack) override;

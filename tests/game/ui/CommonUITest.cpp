@@ -5,7 +5,7 @@ namespace {
 using game::CommonUI;
 
 // The overlay with a real counter, coin template, mask and wipe on a canvas.
-class CommonUITest : public uitest::UiTest {
+class CommonUITest : public uitest::UITest {
 protected:
     void SetUp() override {
         engine::GameObject* canvas = W().CreateObject("Canvas");

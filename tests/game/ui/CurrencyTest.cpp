@@ -7,7 +7,7 @@ namespace {
 using game::CurrencyController;
 using engine::SavedSettings;
 
-class CurrencyTest : public uitest::UiTest {
+class CurrencyTest : public uitest::UITest {
 protected:
     void Restart() { engine::ProcessState::ResetAll(); }
 };

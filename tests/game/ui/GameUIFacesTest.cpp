@@ -45,7 +45,7 @@ struct FakeSticker : game::StickerPart {
     void HideBottomItem() override { ++finished; }
 };
 
-class GameUIFacesTest : public uitest::UiTest {
+class GameUIFacesTest : public uitest::UITest {
 protected:
     void SetUp() override {
         native->answers = {{"internalIsVideoAdsReady", videoReady}};

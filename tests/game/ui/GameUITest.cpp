@@ -31,7 +31,7 @@ struct IconModel : uitest::FakeModel {
 
 // The real HUD screen on the real canvas, opened over a level part whose
 // broken parts have the given kinds.
-class GameUITest : public uitest::UiTest {
+class GameUITest : public uitest::UITest {
 protected:
     void Open(std::map<PartType, Kind> kinds, std::vector<std::vector<PartType>> stages) {
         game::LevelController::Hooks h;

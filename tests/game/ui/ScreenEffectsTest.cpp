@@ -181,7 +181,7 @@ TEST_F(ScreenEffectsTest, TheWipeCoversTheScreenAtItsMidpointAndRunsBackOut) {
 }
 
 // Plain components, without the scene.
-class UiBehaviourTest : public ::testing::Test {
+class UIBehaviourTest : public ::testing::Test {
 protected:
     engine::GameObject* Ui(const char* name, engine::Transform* parent, engine::Vec2 size) {
         engine::GameObject* go = app.GetWorld().CreateObject(name, parent);
@@ -192,7 +192,7 @@ protected:
     engine::HeadlessApp app;
 };
 
-TEST_F(UiBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
+TEST_F(UIBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
     engine::GameObject* canvas = Ui("Canvas", nullptr, {720, 1280});
     canvas->AddComponent<engine::ui::Canvas>();
     engine::GameObject* item = Ui("AdBtnItem", canvas->transform(), {460, 140});
@@ -236,7 +236,7 @@ TEST_F(UiBehaviourTest, BlinkSweepsTheShineAcrossAndStopsWhereItIs) {
     EXPECT_FLOAT_EQ(item->transform()->LocalScale().x, 1.0f);
 }
 
-TEST_F(UiBehaviourTest, LightsTurnAndBreatheSpinnersTurnSteadily) {
+TEST_F(UIBehaviourTest, LightsTurnAndBreatheSpinnersTurnSteadily) {
     engine::GameObject* rays = app.GetWorld().CreateObject("Rays");
     auto* light = rays->AddComponent<game::LightBgItem>();
     engine::GameObject* wheel = app.GetWorld().CreateObject("Wheel");

@@ -26,7 +26,7 @@ TEST(ScreenFitMath, BannerStripHeight) {
 }
 
 // The components on a world of each screen size.
-class ScreenFitTest : public uitest::UiTest {};
+class ScreenFitTest : public uitest::UITest {};
 
 TEST_F(ScreenFitTest, DialogsShrinkOnTallScreensAndGridsSpreadOnWideOnes) {
     struct Case {

@@ -5,7 +5,7 @@ using game::UIState;
 using game::UIType;
 using Log = std::vector<std::string>;
 
-class ScreenStackTest : public uitest::UiTest {
+class ScreenStackTest : public uitest::UITest {
 protected:
     void SetUp() override {
         Build({{UIType::MainUI, true}, {UIType::StoreUI, true}, {UIType::SettingsUI, false}, {UIType::QuitUI, false}});

@@ -15,7 +15,7 @@ namespace {
 using game::UIType;
 
 // The real canvas with every screen, without a renderer.
-class ScreensTest : public uitest::UiTest {
+class ScreensTest : public uitest::UITest {
 protected:
     void SetUp() override {
         native->answers = {{"internalIsVideoAdsReady", videoReady}};

@@ -6,7 +6,7 @@
 namespace {
 using game::UIType;
 
-class SuccessChainTest : public uitest::UiTest {
+class SuccessChainTest : public uitest::UITest {
 protected:
     void SetUp() override {
         native->answers = {{"IsInterstitialAdReady", true}};

@@ -57,9 +57,9 @@ struct FakeModel : game::ApplianceModel {
     void Destroy() override {}
 };
 
-class UiTest : public ::testing::Test {
+class UITest : public ::testing::Test {
 protected:
-    UiTest() {
+    UITest() {
         engine::Resources::SetContentRoot(std::string(RB_SOURCE_DIR) + "/content");
         game::LevelController::Hooks h;
         h.loadAppliance = [this](const std::string&) { return std::make_unique<FakeModel>(&loads); };
