@@ -10,20 +10,12 @@
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/prefab/Prefab.h"
 #include "engine/prefab/RenderSections.h"
-#include "game/appliance/ApplianceComponents.h"
-#include "game/mechanics/MechanicsComponents.h"
-#include "game/presentation/PresentationComponents.h"
-#include "game/tools/ToolComponents.h"
-#include "game/ui/UIComponents.h"
+#include "game/flow/StartScene.h"
 
 namespace {
 std::vector<const engine::PrefabComponent*> MicrowavePrototypes() {
     engine::RegisterEngineComponents();
-    game::RegisterPresentationComponents();
-    game::RegisterUIComponents();
-    game::RegisterApplianceComponents();
-    game::RegisterToolComponents();
-    game::RegisterMechanicsComponents();
+    game::RegisterGameComponents();
     static std::shared_ptr<const engine::Prefab> prefab = engine::Prefab::Load("Appliance/Microwave");
     std::vector<const engine::PrefabComponent*> out;
     if (prefab)

@@ -37,12 +37,7 @@ void StartScene::Build(engine::World& world) {
         FlurryManager::RecordFlurry(FlurryManager::Level::Level_Complete, level, levelPart);
     };
     GroupModel::InstallLevelHooks();
-    RegisterApplianceComponents();
-    RegisterPresentationComponents();
-    RegisterToolComponents();
-    RegisterMechanicsComponents();
-    RegisterUIComponents();
-    RegisterDevToolsComponents();
+    RegisterGameComponents();
 
     // The developer switches before anything reads them; the start-up's
     // command line and switch file are applied as it wakes.
@@ -81,6 +76,15 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::InstallGameSceneLoader(world);
 
     world.CreateObject("GameController")->AddComponent<GameController>();
+}
+
+void RegisterGameComponents() {
+    RegisterApplianceComponents();
+    RegisterPresentationComponents();
+    RegisterToolComponents();
+    RegisterMechanicsComponents();
+    RegisterUIComponents();
+    RegisterDevToolsComponents();
 }
 
 }  // namespace game

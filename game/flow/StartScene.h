@@ -12,4 +12,7 @@ struct StartScene {
     static void Build(engine::World& world);
 };
 
+// Registers every game module's components by name, for prefabs and dumps.
+void RegisterGameComponents();
+
 }  // namespace game

@@ -6,21 +6,13 @@
 
 #include "engine/prefab/ComponentRegistry.h"
 #include "engine/prefab/RenderSections.h"
-#include "game/appliance/ApplianceComponents.h"
-#include "game/mechanics/MechanicsComponents.h"
-#include "game/presentation/PresentationComponents.h"
-#include "game/tools/ToolComponents.h"
-#include "game/ui/UIComponents.h"
+#include "game/flow/StartScene.h"
 
 namespace {
 
 TEST(GameComponentTypeName, IsTheRegisteredNameForEveryRegisteredComponent) {
     engine::RegisterEngineComponents();
-    game::RegisterPresentationComponents();
-    game::RegisterUIComponents();
-    game::RegisterApplianceComponents();
-    game::RegisterToolComponents();
-    game::RegisterMechanicsComponents();
+    game::RegisterGameComponents();
     const auto all = engine::ComponentRegistry::All();
     ASSERT_GT(all.size(), 50u);
     for (const auto* e : all) {
