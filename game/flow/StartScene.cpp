@@ -68,6 +68,7 @@ void StartScene::Build(engine::World& world) {
     ScreenScene::Build(world);
     ScreenScene::WireServices(world);
     ScreenServices::Get().playGame = [] { GameController::PlayGame(); };
+    ScreenServices::Get().isFirstOpen = [] { return GameController::IsFirstOpen(); };
     // The quit dialog's yes ends the loop that runs this scene, window or headless.
     ScreenServices::Get().quitApplication = [] { engine::Application::Quit(); };
     // The effects, with the workshop's own confetti for a repaired appliance, are content.

@@ -1,6 +1,7 @@
 #include "game/presentation/MainCamera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -11,6 +12,7 @@
 #include "game/base/CommondCenter.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
+#include "game/presentation/EnvironmentController.h"
 
 namespace game {
 
@@ -124,7 +126,20 @@ void MainCamera::Success(Callback onFinish) {
     MoveTo(successCameraPos, successCameraEul, std::move(onFinish), kSuccessTime, tw::Ease::InOutSine);
 }
 
-Vec3 MainCamera::SceneViewEul() const { return sceneCameraEul; }
+Vec3 MainCamera::SceneViewEul() const {
+    Vec3 eul = sceneCameraEul;
+    if (DevSwitches::Current().isUpgradePackage) return eul;
+    // Without the centre piece the view opens at the near end of its swing.
+    EnvironmentController* env = EnvironmentController::InstanceOrNull();
+    if (env && !env->IsCameraCenter()) eul.y = minRotOffsetY;
+    return eul;
+}
+
+float MainCamera::SwingYaw(float yaw) const {
+    // Read-back angles come in 0..360; the swing range may straddle 0.
+    const float mid = 0.5f * (minRotOffsetY + maxRotOffsetY);
+    return yaw - 360.0f * std::round((yaw - mid) / 360.0f);
+}
 
 void MainCamera::TweenFieldOfView(float to, float duration) {
     engine::Camera* c = mCamera.Get();
@@ -201,6 +216,10 @@ void MainCamera::OnPointDown(const Vec3& pos) {
     if (currState == State::partOfScene) return;
     startMousePosition = pos;
     startCameraEul = CameraTransform()->EulerAngles();
+    startCameraEul.y = SwingYaw(startCameraEul.y);
+    // A press that never drags keeps the view where it is.
+    targetEul = startCameraEul;
+    targetEul.z = 0;
 }
 
 void MainCamera::OnDrag(const Vec3& pos) {
@@ -215,6 +234,8 @@ void MainCamera::OnDrag(const Vec3& pos) {
 }
 
 void MainCamera::OnPointUp(const Vec3&) {
+    if (currState == State::partOfScene) return;
+    targetEul.y = SwingYaw(targetEul.y);
     if (targetEul.y < minRotOffsetY) targetEul.y = minRotOffsetY;
     if (targetEul.y > maxRotOffsetY) targetEul.y = maxRotOffsetY;
 }

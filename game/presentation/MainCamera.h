@@ -75,8 +75,11 @@ public:
     void OnDrag(const engine::Vec3& pos) override;
     void OnUpdate() override;
 
-    // The scene-view rotation: the authored one.
+    // The scene-view rotation: the authored one, its yaw at the swing's start
+    // unless the workshop centres the view.
     engine::Vec3 SceneViewEul() const;
+    // The same yaw, turned by whole turns to lie nearest the swing range.
+    float SwingYaw(float yaw) const;
     bool IsSubscribed() const { return subscribed_; }
 
     static void DeclareFields(engine::reflect::RecordBuilder<MainCamera>& b);

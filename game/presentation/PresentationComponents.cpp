@@ -3,6 +3,7 @@
 #include "engine/anim/ParticleSystem.h"
 #include "engine/prefab/ComponentRegistry.h"
 #include "game/presentation/EffectController.h"
+#include "game/presentation/EnvironmentController.h"
 #include "game/presentation/FitCameraFOV.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
@@ -17,6 +18,7 @@ void RegisterPresentationComponents() {
     ComponentRegistry::Register<SenseManager>("SenseManager");
     ComponentRegistry::Register<EffectController>("EffectController");
     ComponentRegistry::Register<GuidePanel>("GuidePanel");
+    ComponentRegistry::Register<EnvironmentController>("EnvironmentController");
     ComponentRegistry::Register<GuideRotateItem>("GuideRotateItem");
     ComponentRegistry::Register<GuideArrow>("GuideArrow");
     ComponentRegistry::Register<GuideClickItem>("GuideClickItem");

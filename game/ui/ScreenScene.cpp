@@ -23,6 +23,7 @@
 #include "game/ui/ScreenServices.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/UpgradeUI.h"
 #include "game/ui/UIComponents.h"
 
 namespace game {
@@ -45,6 +46,7 @@ constexpr const char* kScreens[][2] = {
     {"Screen/SettingsUI", "SettingsUI"},
     {"Screen/QuitUI", "QuitUI"},
     {"Screen/LoadingUI", "LoadingUI"},
+    {"Screen/UpgradeUI", "UpgradeUI"},
 };
 
 // The game scene's workshop room: the prefab is read in one frame, placed in
@@ -129,6 +131,8 @@ GameObject* ScreenScene::Build(engine::World& world) {
         }
         manager->uiArr[slot] = screen;
     }
+    if (GameObject* up = manager->uiArr[static_cast<int>(UIType::UpgradeUI)].Get())
+        manager->upgradeUI = up->GetComponent<BaseUI>();
     canvas->SetActive(true);
     return canvas;
 }
@@ -154,6 +158,12 @@ void ScreenScene::WireServices(engine::World&) {
     };
     s.sceneViewImmediately = [] {
         if (MainCamera* cam = MainCamera::InstanceOrNull()) cam->ChangeToSceneViewImmediately();
+    };
+    s.upgradeStates = [] {
+        std::vector<int> out;
+        if (auto* up = GetScreen<UpgradeUI>(UIType::UpgradeUI))
+            for (UpgradeUI::UpgradeBtnState st : up->GetUpgradeState()) out.push_back(static_cast<int>(st));
+        return out;
     };
     s.playSound = [](const std::string& name) {
         SenseManager* sense = SenseManager::InstanceOrNull();

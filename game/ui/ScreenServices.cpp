@@ -38,6 +38,7 @@ ScreenServices MakeDefaults() {
     };
     s.nextStorePrice = [] { return std::optional<int>{}; };
     s.upgradeStates = [] { return std::vector<int>{}; };
+    s.isFirstOpen = [] { return true; };
     s.quitApplication = [] { engine::Log::Info("quit requested"); };
     return s;
 }

@@ -32,6 +32,9 @@ struct ScreenServices {
     // The upgrade buttons' states (money 0, noneMoney 1, maxLevel 2, ad 3).
     std::function<std::vector<int>()> upgradeStates;
 
+    // Play has not been started in this run yet (the workshop's back button stays in the scene view).
+    std::function<bool()> isFirstOpen;
+
     // The home screen starts play (start-up stops treating the run as a first open).
     std::function<void()> playGame;
 

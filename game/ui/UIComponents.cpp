@@ -22,6 +22,7 @@
 #include "game/ui/ScreenFit.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UI3DItemController.h"
+#include "game/ui/UpgradeUI.h"
 
 namespace game {
 
@@ -63,6 +64,31 @@ void MainUI::DeclareFields(RecordBuilder<MainUI>& f) {
         .Field("UpgradeTip", &MainUI::UpgradeTip)
         .Field("comingSoonItem", &MainUI::comingSoonItem)
         .Field("devPanel", &MainUI::devPanel);
+}
+
+void UpgradeUI::DeclareFields(RecordBuilder<UpgradeUI>& f) {
+    f.Base<BaseUI>()
+        .Field("backBtn", &UpgradeUI::backBtn)
+        .Field("upgradeBtnArr", &UpgradeUI::upgradeBtnArr)
+        .Field("upgradeBtnStrArr", &UpgradeUI::upgradeBtnStrArr)
+        .Field("upgradeBtnItemArr", &UpgradeUI::upgradeBtnItemArr)
+        .Field("upgradeLevelText", &UpgradeUI::upgradeLevelText)
+        .Field("upgradeItemPrice", &UpgradeUI::upgradeItemPrice)
+        .Field("backBtnItem", &UpgradeUI::backBtnItem)
+        .Field("moneyItems", &UpgradeUI::moneyItems)
+        .Field("maxLevelItems", &UpgradeUI::maxLevelItems)
+        .Field("adItems", &UpgradeUI::adItems)
+        .Field("adLoadItems", &UpgradeUI::adLoadItems)
+        .Field("disableMoneyBg", &UpgradeUI::disableMoneyBg)
+        .Field("moneyIconArr", &UpgradeUI::moneyIconArr)
+        .Field("moneyIconEnableColor", &UpgradeUI::moneyIconEnableColor)
+        .Field("moneyIconDisableColor", &UpgradeUI::moneyIconDisableColor)
+        .Field("backBtnItemMoveOffset", &UpgradeUI::backBtnItemMoveOffset)
+        .Field("imageArr", &UpgradeUI::imageArr)
+        .Field("textArr", &UpgradeUI::textArr)
+        .Field("backBtnImage", &UpgradeUI::backBtnImage)
+        .Field("backBtnUI", &UpgradeUI::backBtnUI)
+        .Field("testUpgradeBtn", &UpgradeUI::testUpgradeBtn);
 }
 
 void LoadingUI::DeclareFields(RecordBuilder<LoadingUI>& f) { f.Base<BaseUI>().Field("slider", &LoadingUI::slider); }
@@ -217,6 +243,7 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<GameUI>("GameUI");
     ComponentRegistry::Register<StickerDrag>("StickerDrag");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
+    ComponentRegistry::Register<UpgradeUI>("UpgradeUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");
     ComponentRegistry::Register<RateUI>("RateUI");
