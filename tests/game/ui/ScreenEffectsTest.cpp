@@ -43,6 +43,10 @@ protected:
         ASSERT_NE(preview, nullptr);
     }
     game::UIManager* Manager() { return game::UIManager::InstanceOrNull(); }
+    // Where the success chain ends: the workshop after a finished level, else home.
+    static UIType ChainEnd() {
+        return game::LevelController::GetCurrLevelPartIndex() == 0 ? UIType::UpgradeUI : UIType::MainUI;
+    }
     bool IsTop(UIType t) {
         UIType top;
         return Manager() && Manager()->TopType(top) && top == t;
@@ -105,7 +109,7 @@ TEST_F(ScreenEffectsTest, TheNewApplianceTurnsInItsOwnPictureAndNowhereElse) {
     EXPECT_NEAR(engine::math::Angle(before, turn->LocalRotation()), std::abs(spin->rotateSpeed), 1.0f);
 
     screen->ClickContinueBtn(0);
-    ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+    ASSERT_TRUE(RunUntil([&] { return IsTop(ChainEnd()); }, 600));
     EXPECT_FALSE(preview->IsShown());
     EXPECT_FALSE(cam->Enabled()) << "no preview, no drawing";
 }
@@ -130,7 +134,7 @@ TEST_F(ScreenEffectsTest, AnApplianceWithoutAModelShowsThePlaceholderAndGoesOn) 
     EXPECT_FALSE(Picture(screen)->IsActiveAndEnabled());
     EXPECT_TRUE(screen->placeholderItem->ActiveInHierarchy());
     screen->ClickContinueBtn(0);
-    EXPECT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+    EXPECT_TRUE(RunUntil([&] { return IsTop(ChainEnd()); }, 600));
 }
 
 TEST_F(ScreenEffectsTest, AnotherPreviewReplacesTheFirst) {

@@ -174,6 +174,7 @@ TEST_P(WorkshopScreenshotTest, RoomAtLevelsOneAndFive) {
     game::CurrencyController::State().isInit = false;
     Manager()->OpenUI(UIType::MainUI);
     ASSERT_TRUE(WaitFor(UIType::MainUI, 300));
+    game::MainCamera::InstanceOrNull()->ChangeToSceneViewImmediately();  // the view a start at these levels opens
     RoomAndScreen("Level5");
 }
 
