@@ -3,6 +3,8 @@
 // The off-screen renders land in build/<config>/screenshots/environment/.
 #include <gtest/gtest.h>
 
+#include "game/presentation/PresentationComponents.h"
+
 
 #include <filesystem>
 #include <iostream>
@@ -47,7 +49,10 @@ struct SceneItem {
 
 class SceneItemModels : public ::testing::Test {
 protected:
-    void SetUp() override { Resources::SetContentRoot(kContent); }
+    void SetUp() override {
+        Resources::SetContentRoot(kContent);
+        game::RegisterPresentationComponents();  // the room carries the workshop's controller
+    }
 
     static std::vector<SceneItem> Items() {
         std::vector<SceneItem> out;
