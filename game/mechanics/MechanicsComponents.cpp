@@ -1,6 +1,7 @@
 #include "game/mechanics/MechanicsComponents.h"
 
 #include "engine/prefab/ComponentRegistry.h"
+#include "game/mechanics/Button.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragDisplaceItem.h"
@@ -24,6 +25,7 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<DragDisplaceItem>("DragDisplaceItem");
     ComponentRegistry::Register<RotateDragDisplaceItem>("RotateDragDisplaceItem");
     ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
+    ComponentRegistry::Register<Button>("Button");
 }
 
 }  // namespace game
