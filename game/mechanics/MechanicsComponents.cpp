@@ -25,7 +25,8 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<DragDisplaceItem>("DragDisplaceItem");
     ComponentRegistry::Register<RotateDragDisplaceItem>("RotateDragDisplaceItem");
     ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
-    ComponentRegistry::Register<Button>("Button");
+    // "Button" names the interface button in screens; the panel part kind goes by its own name.
+    ComponentRegistry::Register<Button>("PushButtonPanel");
 }
 
 }  // namespace game
