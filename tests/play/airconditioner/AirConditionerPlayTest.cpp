@@ -11,6 +11,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "game/appliance/MicrowaveOven.h"
+#include "game/base/DevSwitches.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataReader.h"
 #include "game/mechanics/Button.h"
@@ -75,7 +77,7 @@ protected:
             if (phase != lastShot) {
                 lastShot = phase;
                 ++shots;
-                StepFrames(20);  // the part's pieces settle (the shelf slides in)
+                StepFrames(45);  // the part's pieces settle (the shelf slides in)
                 shots_.Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
             }
             player_->WorkOnce();
@@ -162,6 +164,67 @@ TEST(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels)
         // Louvre, filter, board, wires and buttons, all within its first three levels.
         EXPECT_EQ(slots, (std::set<int>{1, 2, 3, 4, 5})) << table;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class ApplianceBenchTest : public PlayTest {
+protected:
+    ApplianceBenchTest() { bench.emplace(GetWorld()); }
+    ~ApplianceBenchTest() override { bench.reset(); }
+    std::optional<MicrowaveBench> bench;
+};
+
+// The level-part success screen fills the unlock bar toward the air conditioner in the levels before it.
+TEST_F(ApplianceBenchTest, TheUnlockProgressBeforeTheAirConditionerPointsAtIt) {
+    game::LevelController::Init();
+    auto early = game::LevelController::GetApplianceProgress(2, 1);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->applianceID, 5);
+    EXPECT_GT(early->currPercent, early->lastPercent);
+    auto later = game::LevelController::GetApplianceProgress(2, 3);
+    ASSERT_TRUE(later);
+    EXPECT_GT(later->currPercent, early->currPercent);
+}
+
+// The developer fly-out: the microwave arrives in a bubble that swells and fades; play starts after the show.
+TEST_F(ApplianceBenchTest, TheMicrowaveShowPlaysInItsBubbleAndThenStartsPlay) {
+    game::DevSwitches dev;
+    dev.isMicrowaveFlyOut = true;
+    game::DevSwitches::SetSource(&dev);
+    struct Restore {
+        ~Restore() { game::DevSwitches::SetSource(nullptr); }
+    } restore;
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    auto* oven = bench->group->gameObject()->GetComponent<game::MicrowaveOven>();
+    ASSERT_NE(oven, nullptr);
+    engine::GameObject* bubble = oven->bubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->ActiveSelf());
+    auto* look = bubble->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    EXPECT_NEAR(look->GetMainColor().a, 77.0f / 255.0f, 1e-4f);
+    EXPECT_EQ(bubble->transform()->LocalScale(), engine::Vec3(1));
+    auto* animator = bench->group->gameObject()->GetComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->Enabled());
+    StepFrames(2);
+    EXPECT_EQ(animator->CurrentState(), "Show");
+    auto listening = [&] {
+        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+            if (item->IsSubscribed()) return true;
+        return false;
+    };
+    // Nothing takes touches during the show.
+    StepFrames(60 * 2);
+    EXPECT_FALSE(listening());
+    EXPECT_GT(bubble->transform()->LocalScale().x, 1.0f);  // swelling since 1.7 s
+    StepFrames(60 * 1 + 30);                                // past 1.7 + 0.8 + 0.5 s
+    EXPECT_FALSE(bubble->ActiveSelf());
+    StepFrames(60 * 2);  // past 5 s: play has begun and the animator rests
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_TRUE(RunUntil(listening, 200));
 }
 
 }  // namespace
