@@ -1,6 +1,7 @@
 #include "game/appliance/ApplianceComponents.h"
 
 #include "engine/prefab/ComponentRegistry.h"
+#include "game/appliance/AriConditioner.h"
 #include "game/appliance/CommondController.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
@@ -15,6 +16,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<Controller>("Controller");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
+    ComponentRegistry::Register<AriConditioner>("AriConditioner");
 }
 
 }  // namespace game

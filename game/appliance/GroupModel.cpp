@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "game/appliance/Group.h"
+#include "game/appliance/MicrowaveOven.h"
 #include "game/appliance/Part.h"
 #include "game/base/ResourcesTool.h"
 #include "game/presentation/EffectController.h"
@@ -27,6 +28,16 @@ void GroupModel::SetVisible(bool visible) {
 
 void GroupModel::OnStart() {
     if (Group* g = group_.Get()) g->OnStart();
+}
+
+void GroupModel::PlayShowAnimation() {
+    Group* g = group_.Get();
+    if (!g) return;
+    if (auto* oven = g->gameObject()->GetComponent<MicrowaveOven>()) {
+        oven->PlayAppShowAnima();
+        return;
+    }
+    g->OnStart();
 }
 
 int GroupModel::PartIconType(PartType type) const {

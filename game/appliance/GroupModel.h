@@ -23,6 +23,8 @@ public:
     void Init() override;
     void SetVisible(bool visible) override;
     void OnStart() override;
+    // The microwave's fly-out show when the model has one, else play starts at once.
+    void PlayShowAnimation() override;
     int PartIconType(PartType type) const override;
     bool IsChangeColorState() const override;
     void Destroy() override;

@@ -14,6 +14,11 @@ namespace game {
 class MicrowaveOven : public engine::ComponentOf<MicrowaveOven, ApplianceBase> {
 public:
     static constexpr float kOwnSoundDelay = 1.0f;
+    static constexpr float kBubbleHideDelay = 1.7f;
+    static constexpr float kResetDelay = 5.0f;
+    static constexpr float kBubbleAlpha = 77.0f / 255.0f;
+    // The animator's state for the show that starts play.
+    static constexpr const char* kShowState = "Show";
 
     engine::Ref<engine::anim::Animator> animator;  // optional: the model's success animation
     engine::Ref<engine::GameObject> bubble;
@@ -22,6 +27,9 @@ public:
     engine::Vec3 effectOffset{0, 0.56f, 0};
 
     void DoSuccessBehaviour() override;
+    // The developer fly-out show: the oven arrives in a bubble, which swells and fades;
+    // play starts on the appliance once the show is over.
+    void PlayAppShowAnima();
     void AfterDestroy() override;
 
     static void DeclareFields(engine::reflect::RecordBuilder<MicrowaveOven>& b) {
@@ -33,6 +41,11 @@ public:
 
 protected:
     void OnDestroy() override;
+
+private:
+    void HideBubble();
+    void ResetAnimator();
+    engine::Material* BubbleMaterial() const;
 };
 
 }  // namespace game

@@ -1,11 +1,15 @@
 #include "game/mechanics/MechanicsComponents.h"
 
 #include "engine/prefab/ComponentRegistry.h"
+#include "game/mechanics/Button.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
+#include "game/mechanics/DragDisplaceItem.h"
 #include "game/mechanics/DragMoveCap.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/PressDragDisplaceItem.h"
+#include "game/mechanics/RotateDragDisplaceItem.h"
 #include "game/mechanics/Screw.h"
 
 namespace game {
@@ -18,6 +22,11 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<GussetPlate>("GussetPlate");
     ComponentRegistry::Register<Connection>("Connection");
     ComponentRegistry::Register<ClearDust>("ClearDust");
+    ComponentRegistry::Register<DragDisplaceItem>("DragDisplaceItem");
+    ComponentRegistry::Register<RotateDragDisplaceItem>("RotateDragDisplaceItem");
+    ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
+    // "Button" names the interface button in screens; the panel part kind goes by its own name.
+    ComponentRegistry::Register<Button>("PushButtonPanel");
 }
 
 }  // namespace game

@@ -10,10 +10,15 @@
 #include "engine/ui/UISystem.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/ItemBase.h"
+#include "game/appliance/BenchScreens.h"
+#include "game/mechanics/Button.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
+#include "game/mechanics/DragDisplaceItem.h"
 #include "game/mechanics/DragMoveCap.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/PressDragDisplaceItem.h"
+#include "game/mechanics/RotateDragDisplaceItem.h"
 #include "game/mechanics/Screw.h"
 #include "game/tools/ToolBase.h"
 
@@ -138,6 +143,103 @@ void AppliancePlayer::SolveWires(game::Connection* c) {
     EXPECT_TRUE(c->IsSolved()) << c->Name() << ": the wires are still crossed";
 }
 
+namespace {
+// What the three replaced kinds share, for the player.
+struct Displaced {
+    engine::GameObject* bad = nullptr;
+    engine::GameObject* good = nullptr;
+    std::function<bool()> loose;   // freed and ready to be binned
+    std::function<bool()> binned;  // the broken one is gone
+    std::function<bool()> done;
+    std::function<Vec3()> target;
+};
+Displaced Describe(game::ItemBase* item) {
+    Displaced d;
+    if (auto* p = dynamic_cast<game::DragDisplaceItem*>(item)) {
+        using S = game::DragDisplaceItem::state;
+        d = {p->badItem.Get(), p->goodItem.Get(), [] { return true; }, [p] { return p->currState != S::bad; },
+             [p] { return p->currState == S::good; }, [p] { return p->GetOriGoodPosition(); }};
+    } else if (auto* r = dynamic_cast<game::RotateDragDisplaceItem*>(item)) {
+        using S = game::RotateDragDisplaceItem::state;
+        d = {r->badItem.Get(), r->goodItem.Get(), [r] { return r->currState != S::rotate; },
+             [r] { return r->currState == S::empty || r->currState == S::good; }, [r] { return r->currState == S::good; },
+             [r] { return r->TargetPosition(); }};
+    } else if (auto* q = dynamic_cast<game::PressDragDisplaceItem*>(item)) {
+        using S = game::PressDragDisplaceItem::state;
+        d = {q->badItem.Get(), q->goodItem.Get(), [q] { return q->currState != S::move; },
+             [q] { return q->currState == S::empty || q->currState == S::good; }, [q] { return q->currState == S::good; },
+             [q] { return q->TargetPosition(); }};
+    }
+    return d;
+}
+Vec3 ColliderCentre(engine::GameObject* go) {
+    auto* box = go->GetComponent<engine::BoxCollider>();
+    return box ? go->transform()->TransformPoint(box->center) : go->transform()->Position();
+}
+Vec2 BinPoint() {
+    game::LevelHud* hud = game::BenchScreens::CurrentHud();
+    Vec3 p = hud ? hud->GetTrashScreenPos() : Vec3(0);
+    return {p.x, p.y};
+}
+}  // namespace
+
+void AppliancePlayer::Replace(game::ItemBase* part) {
+    Displaced d = Describe(part);
+    ASSERT_TRUE(d.bad && d.good) << part->Name() << " is not a replaced part";
+    if (!d.loose()) {
+        HoldUntil(ScreenOf(ColliderCentre(d.bad)), d.loose, 400);
+        ASSERT_TRUE(d.loose()) << part->Name() << " did not come loose";
+    }
+    if (!d.binned()) {
+        // Straight into the bin; the HUD's bin is a drop target, so no check for what lies under the end point.
+        ExpectOnTheGame(ScreenOf(ColliderCentre(d.bad)));
+        app_.Drag(ScreenOf(ColliderCentre(d.bad)), BinPoint(), 25);
+        app_.StepFrames(15);
+        ASSERT_TRUE(d.binned()) << part->Name() << ": the broken one missed the bin";
+    }
+    app_.StepFrames(30);  // the new one settles on the shelf
+    const Vec3 grab = ColliderCentre(d.good);
+    const Vec3 offset = grab - d.good->transform()->Position();
+    app_.Drag(ScreenOf(grab), ScreenOf(d.target() + offset), 30);
+    EXPECT_TRUE(d.done()) << part->Name() << ": the new one did not go in";
+}
+
+void AppliancePlayer::ReplaceButtons(game::Button* panel) {
+    using S = game::Button::state;
+    ASSERT_TRUE(WaitFor([&] { return panel->currTool.Get() != nullptr; })) << panel->Name() << " has no clamp";
+    app_.StepFrames(30);  // the clamp pops in
+    while (!panel->currBtnIndexList.empty() && !::testing::Test::HasFatalFailure()) {
+        const int i = panel->currBtnIndexList.front();
+        engine::GameObject* btn = panel->badBtns[static_cast<size_t>(i)].Get();
+        if (panel->currState == S::empty) {
+            // Steer the clamp over the button: the finger goes down on the clamp and moves by the same amount.
+            const Vec3 tool = panel->currTool->transform()->Position();
+            const Vec3 b = btn->transform()->Position();
+            Vec3 from = front_->WorldToScreenPoint(tool), to = front_->WorldToScreenPoint(Vec3(tool.x, b.y, b.z));
+            Drag({from.x, from.y}, {to.x, to.y}, 20);
+        }
+        ASSERT_EQ(panel->currState, S::pullOut) << panel->Name() << ": the clamp did not grip button " << i << " clamp at "
+                                                << panel->currTool->transform()->Position().x << ","
+                                                << panel->currTool->transform()->Position().y << ","
+                                                << panel->currTool->transform()->Position().z << " button at "
+                                                << btn->transform()->Position().y << "," << btn->transform()->Position().z;
+        const Vec3 at = front_->WorldToScreenPoint(btn->transform()->Position());
+        HoldUntil({at.x, at.y}, [&] { return panel->currState == S::move; });
+        ASSERT_EQ(panel->currState, S::move) << panel->Name() << ": button " << i << " did not come out";
+        const Vec3 now = front_->WorldToScreenPoint(btn->transform()->Position());
+        app_.Drag({now.x, now.y}, BinPoint(), 25);
+        app_.StepFrames(10);
+        ASSERT_NE(panel->currState, S::move) << panel->Name() << ": button " << i << " missed the bin";
+    }
+    app_.StepFrames(20);
+    for (int i : std::vector<int>(panel->currEmptyBtnIndexList)) {
+        const Vec3 from = front_->WorldToScreenPoint(panel->goodBtns[static_cast<size_t>(i)]->transform()->Position());
+        const Vec3 to = front_->WorldToScreenPoint(panel->ButtonHome(i));
+        app_.Drag({from.x, from.y}, {to.x, to.y}, 25);
+    }
+    EXPECT_TRUE(panel->IsFinish()) << panel->Name() << ": the new buttons are not all in";
+}
+
 void AppliancePlayer::Work(game::ItemBase* active) {
     if (auto* s = dynamic_cast<game::Screw*>(active)) {
         TurnScrew(s);
@@ -165,6 +267,11 @@ void AppliancePlayer::Work(game::ItemBase* active) {
         }
     } else if (auto* wires = dynamic_cast<game::Connection*>(active)) {
         SolveWires(wires);
+    } else if (dynamic_cast<game::DragDisplaceItem*>(active) || dynamic_cast<game::RotateDragDisplaceItem*>(active) ||
+               dynamic_cast<game::PressDragDisplaceItem*>(active)) {
+        Replace(active);
+    } else if (auto* panel = dynamic_cast<game::Button*>(active)) {
+        ReplaceButtons(panel);
     } else {
         app_.StepFrames(5);
     }

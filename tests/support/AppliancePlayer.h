@@ -15,6 +15,7 @@ class HeadlessApp;
 }  // namespace engine
 
 namespace game {
+class Button;
 class ClearDust;
 class Connection;
 class DragMoveCap;
@@ -55,6 +56,11 @@ public:
     void Brush(game::ClearDust* dust);
     // Re-plugs the wires into their own sockets, one free socket at a time.
     void SolveWires(game::Connection* wires);
+    // Replaces a broken part: frees it (turning or pressing) when its kind needs that, drags
+    // it into the bin, then drags the new one from the shelf onto its place. Any of the three kinds.
+    void Replace(game::ItemBase* part);
+    // Pulls each broken button with the clamp, bins it, then fits the new buttons.
+    void ReplaceButtons(game::Button* panel);
 
     // A drag that starts on the appliance.
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames);

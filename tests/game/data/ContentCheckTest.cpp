@@ -37,6 +37,8 @@ TEST(ContentCheck, SeededFaultsAreReportedWithTheirPlaces) {
     rbtest::WriteFile(dir.Path() / "DataTable/LevelPart.csv",
               "*,levelPart,applianceID,depth_part01,random\n*,4001,4,1,\n*,4002,4,0,\n*,5003,4,x,\n");
     rbtest::WriteFile(dir.Path() / "DataTable/Level.csv", "*,level,levelPart\n*,1,4001\n");
+    // The seeded level parts are all the microwave's: only it is catalogued, however many appliances ship.
+    rbtest::WriteFile(dir.Path() / "DataTable/Appliance.csv", "note\n*,id,prefabPath\n*,4,Appliance/Microwave\n");
     std::filesystem::remove(dir.Path() / "DataTable/BonusLevel.csv");
     engine::Resources::SetContentRoot(dir.Path().string());
     engine::LogCapture quiet;

@@ -1,0 +1,230 @@
+// Plays the air conditioner's level parts headless with scripted touches,
+// from the first screw to the success sequence, and checks that the level
+// tables bring it to a new player early.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "game/appliance/MicrowaveOven.h"
+#include "game/base/DevSwitches.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataReader.h"
+#include "game/mechanics/Button.h"
+#include "game/mechanics/PressDragDisplaceItem.h"
+#include "game/mechanics/RotateDragDisplaceItem.h"
+#include "tests/play/microwave/MicrowaveBench.h"
+#include "tests/support/AppliancePlayer.h"
+#include "tests/support/PlayTest.h"
+#include "tests/support/StepShots.h"
+
+using namespace rbtest;
+using Effect = game::EffectController::EffectType;
+
+namespace {
+
+struct LevelPartCase {
+    int levelPart;
+    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
+};
+
+class ApplianceLevelPartTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+protected:
+    ApplianceLevelPartTest() {
+        bench.emplace(GetWorld());
+        shots_.Enable(GetWorld());
+    }
+    ~ApplianceLevelPartTest() override {
+        player_.reset();
+        bench.reset();
+    }
+    std::string Describe() {
+        std::string out = "worked: " + player_->WorkedText() + "\nmid-phase:";
+        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
+                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
+                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
+        return out;
+    }
+    // Loads a level part as the developer jump does, plays it to success and checks what was worked.
+    void PlayLevelPart(const LevelPartCase& c, Effect effect) {
+        engine::LogCapture log;
+        game::LevelController::Init();
+        game::LevelController::LoadAppliance(c.levelPart, false);
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        ASSERT_NE(model, nullptr);
+        bench->group = model->GetGroup();
+        bench->ui->OpenUI(game::UIType::GameUI);
+        game::LevelController::ActiveAppliance();
+        player_.emplace(App(), bench->camera, bench->front, bench->group);
+
+        const std::string prefix = std::to_string(c.levelPart) + "-";
+        int shots = 0;
+        std::string lastShot;
+        const long until = App().FramesRun() + 12000;
+        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+            game::ItemBase* next = player_->Listening();
+            if (!next) {
+                StepFrames(5);
+                continue;
+            }
+            const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+            if (phase != lastShot) {
+                lastShot = phase;
+                ++shots;
+                StepFrames(45);  // the part's pieces settle (the shelf slides in)
+                shots_.Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            }
+            player_->WorkOnce();
+            if (next->IsFinish() && next->isStartSuccess) shots_.Shot(prefix + std::to_string(shots) + "-" + next->Name() + "-done");
+        }
+        ASSERT_TRUE(bench->group->isSuccess) << Describe();
+        engine::GameObject* confetti = bench->effects->GetEffect(effect);
+        ASSERT_NE(confetti, nullptr);
+        ASSERT_TRUE(RunUntil([&] { return confetti->ActiveInHierarchy(); }, 150));
+        StepFrames(40);
+        shots_.Shot(prefix + "success");
+        ASSERT_TRUE(RunUntil([&] {
+            const auto& o = bench->ui->OpenedUI();
+            return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
+        }, 600));
+        const std::vector<std::string>& worked = player_->Worked();
+        size_t last = 0;
+        for (const std::string& name : c.mustWork) {
+            auto it = std::find(worked.begin(), worked.end(), name);
+            ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
+            const auto at = static_cast<size_t>(it - worked.begin());
+            EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
+            last = at;
+        }
+        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    }
+
+    std::optional<MicrowaveBench> bench;
+    std::optional<AppliancePlayer> player_;
+    StepShots shots_;
+};
+
+class AirConditionerLevelPartTest : public ApplianceLevelPartTest {};
+
+TEST_P(AirConditionerLevelPartTest, PlaysToTheSuccessSequence) {
+    PlayLevelPart(GetParam(), Effect::airConditionerSuccess);
+    if (HasFatalFailure()) return;
+    // The success show: the animation runs on the model.
+    auto* animator = bench->group->gameObject()->GetComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllLevelParts, AirConditionerLevelPartTest,
+    ::testing::Values(LevelPartCase{5001, {"Screw1", "Screw2", "Screw3", "FrontCover", "Filter"}},
+                      LevelPartCase{5002, {"Louvre"}}, LevelPartCase{5003, {"Screw1", "FrontCover", "ControlBoard"}},
+                      LevelPartCase{5004, {"ButtonPanel"}}, LevelPartCase{5005, {"FrontCover", "WireSet"}},
+                      LevelPartCase{5006, {"FrontCover", "Filter", "ControlBoard"}},
+                      LevelPartCase{5007, {"Louvre", "ButtonPanel"}}, LevelPartCase{5008, {"FrontCover", "WireSet", "Filter"}}),
+    [](const auto& info) { return std::to_string(info.param.levelPart); });
+
+class MicrowaveReplacedPartsTest : public ApplianceLevelPartTest {};
+
+TEST_P(MicrowaveReplacedPartsTest, PlaysToTheSuccessSequence) { PlayLevelPart(GetParam(), Effect::mircowaveOvenSuccess); }
+
+INSTANTIATE_TEST_SUITE_P(HandleAndBoard, MicrowaveReplacedPartsTest,
+                         ::testing::Values(LevelPartCase{4009, {"DoorHandle"}},
+                                           LevelPartCase{4010, {"Screw1", "Casing", "ControlBoard"}},
+                                           LevelPartCase{4011, {"Casing", "ControlBoard", "DoorHandle"}}),
+                         [](const auto& info) { return std::to_string(info.param.levelPart); });
+
+// Both level tables bring the air conditioner within the first ten levels, and each of its
+// part kinds within its first level parts there.
+TEST(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels) {
+    for (const char* table : {"Level", "Level B"}) {
+        auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
+        ASSERT_TRUE(levels) << table;
+        std::set<int> slots;
+        int firstLevel = 0;
+        for (game::LevelData& level : *levels) {
+            if (level.level > 10) continue;
+            for (int id : level.GetLevelPartArr()) {
+                if (id / 1000 != 5) continue;
+                if (!firstLevel) firstLevel = level.level;
+                game::LevelPartData* row = game::DataManager::GetLevelPartData(id);
+                ASSERT_NE(row, nullptr) << table << ": level part " << id;
+                for (int slot = 0; slot <= game::LevelPartData::GetEndPart(); ++slot)
+                    if (row->GetDepth(slot) > 0 && level.level <= firstLevel + 2) slots.insert(slot);
+            }
+        }
+        EXPECT_GT(firstLevel, 0) << table << ": no air conditioner in the first ten levels";
+        EXPECT_LE(firstLevel, 4) << table;
+        // Louvre, filter, board, wires and buttons, all within its first three levels.
+        EXPECT_EQ(slots, (std::set<int>{1, 2, 3, 4, 5})) << table;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class ApplianceBenchTest : public PlayTest {
+protected:
+    ApplianceBenchTest() { bench.emplace(GetWorld()); }
+    ~ApplianceBenchTest() override { bench.reset(); }
+    std::optional<MicrowaveBench> bench;
+};
+
+// The level-part success screen fills the unlock bar toward the air conditioner in the levels before it.
+TEST_F(ApplianceBenchTest, TheUnlockProgressBeforeTheAirConditionerPointsAtIt) {
+    game::LevelController::Init();
+    auto early = game::LevelController::GetApplianceProgress(2, 1);
+    ASSERT_TRUE(early);
+    EXPECT_EQ(early->applianceID, 5);
+    EXPECT_GT(early->currPercent, early->lastPercent);
+    auto later = game::LevelController::GetApplianceProgress(2, 3);
+    ASSERT_TRUE(later);
+    EXPECT_GT(later->currPercent, early->currPercent);
+}
+
+// The developer fly-out: the microwave arrives in a bubble that swells and fades; play starts after the show.
+TEST_F(ApplianceBenchTest, TheMicrowaveShowPlaysInItsBubbleAndThenStartsPlay) {
+    game::DevSwitches dev;
+    dev.isMicrowaveFlyOut = true;
+    game::DevSwitches::SetSource(&dev);
+    struct Restore {
+        ~Restore() { game::DevSwitches::SetSource(nullptr); }
+    } restore;
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    auto* oven = bench->group->gameObject()->GetComponent<game::MicrowaveOven>();
+    ASSERT_NE(oven, nullptr);
+    engine::GameObject* bubble = oven->bubble.Get();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_TRUE(bubble->ActiveSelf());
+    auto* look = bubble->GetComponent<engine::MeshRenderer>()->GetMaterial();
+    EXPECT_NEAR(look->GetMainColor().a, 77.0f / 255.0f, 1e-4f);
+    EXPECT_EQ(bubble->transform()->LocalScale(), engine::Vec3(1));
+    auto* animator = bench->group->gameObject()->GetComponent<engine::anim::Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->Enabled());
+    StepFrames(2);
+    EXPECT_EQ(animator->CurrentState(), "Show");
+    auto listening = [&] {
+        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+            if (item->IsSubscribed()) return true;
+        return false;
+    };
+    // Nothing takes touches during the show.
+    StepFrames(60 * 2);
+    EXPECT_FALSE(listening());
+    EXPECT_GT(bubble->transform()->LocalScale().x, 1.0f);  // swelling since 1.7 s
+    StepFrames(60 * 1 + 30);                                // past 1.7 + 0.8 + 0.5 s
+    EXPECT_FALSE(bubble->ActiveSelf());
+    StepFrames(60 * 2);  // past 5 s: play has begun and the animator rests
+    EXPECT_FALSE(animator->Enabled());
+    EXPECT_TRUE(RunUntil(listening, 200));
+}
+
+}  // namespace
