@@ -4,9 +4,11 @@
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/Film.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/Screw.h"
+#include "game/mechanics/Sticker.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<GussetPlate>("GussetPlate");
     ComponentRegistry::Register<Connection>("Connection");
     ComponentRegistry::Register<ClearDust>("ClearDust");
+    ComponentRegistry::Register<Film>("Film");
+    ComponentRegistry::Register<Sticker>("Sticker");
 }
 
 }  // namespace game
