@@ -5,6 +5,8 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/appliance/MicrowaveOven.h"
+#include "game/appliance/TVSuccessColorScreen.h"
+#include "game/appliance/Televison.h"
 
 namespace game {
 
@@ -15,6 +17,8 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<Controller>("Controller");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
+    ComponentRegistry::Register<Televison>("Televison");
+    ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");
 }
 
 }  // namespace game
