@@ -6,6 +6,8 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/appliance/MicrowaveOven.h"
+#include "game/appliance/TVSuccessColorScreen.h"
+#include "game/appliance/Televison.h"
 
 namespace game {
 
@@ -17,6 +19,8 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
     ComponentRegistry::Register<AriConditioner>("AriConditioner");
+    ComponentRegistry::Register<Televison>("Televison");
+    ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");
 }
 
 }  // namespace game

@@ -4,13 +4,15 @@
 // appliance is repaired. The screen manager implements it and registers
 // itself; without one (bare test scenes) nothing is shown.
 #include <functional>
+#include <memory>
 
 #include "engine/core/Math.h"
 #include "game/base/PartIconType.h"
 
 namespace engine {
+class Texture;
 class Transform;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -33,6 +35,8 @@ public:
     virtual void OnPointUpSticker() = 0;
     // Next: the stickers are done and the part finishes.
     virtual void HideBottomItem() = 0;
+    // The picture as it will be stamped, for the face to show; none keeps the face's own.
+    virtual std::shared_ptr<engine::Texture> Picture() const { return nullptr; }
 };
 
 class LevelHud {

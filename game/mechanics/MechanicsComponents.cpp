@@ -6,11 +6,13 @@
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragDisplaceItem.h"
 #include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/Film.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RotateDragDisplaceItem.h"
 #include "game/mechanics/Screw.h"
+#include "game/mechanics/Sticker.h"
 
 namespace game {
 
@@ -27,6 +29,8 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
     // "Button" names the interface button in screens; the panel part kind goes by its own name.
     ComponentRegistry::Register<Button>("PushButtonPanel");
+    ComponentRegistry::Register<Film>("Film");
+    ComponentRegistry::Register<Sticker>("Sticker");
 }
 
 }  // namespace game

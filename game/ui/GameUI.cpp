@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
@@ -644,7 +645,18 @@ void GameUI::ClickTestShowColorBtn() {
 void GameUI::ShowStickItem(StickerPart* s) {
     ShowBottomItem(BottomItemState::chooseSticker, nullptr);
     currSticker = s;
-    if (engine::ui::Image* img = stickerItemImage.Get()) img->SetAlpha(1);
+    if (engine::ui::Image* img = stickerItemImage.Get()) {
+        // The face shows the part's own picture, as it will land on the part.
+        if (std::shared_ptr<engine::Texture> pic = s ? s->Picture() : nullptr) {
+            auto sprite = std::make_shared<engine::ui::Sprite>();
+            sprite->name = pic->Name();
+            sprite->texture = pic;
+            sprite->size = Vec2(static_cast<float>(pic->Width()), static_cast<float>(pic->Height()));
+            img->SetSprite(sprite);
+            img->color = engine::Color::White();
+        }
+        img->SetAlpha(1);
+    }
     if (ButtonListener* l = stickUINextBtn.Get())
         l->onClick = [this](int id) { ClickStickUINextBtn(id); };
 }

@@ -16,11 +16,16 @@
 #include "game/mechanics/Connection.h"
 #include "game/mechanics/DragDisplaceItem.h"
 #include "game/mechanics/DragMoveCap.h"
+#include "game/mechanics/Film.h"
+#include "game/mechanics/Sticker.h"
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RotateDragDisplaceItem.h"
 #include "game/mechanics/Screw.h"
 #include "game/tools/ToolBase.h"
+#include "game/ui/GameUI.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/RectTransform.h"
 
 namespace rbtest {
 
@@ -240,6 +245,82 @@ void AppliancePlayer::ReplaceButtons(game::Button* panel) {
     EXPECT_TRUE(panel->IsFinish()) << panel->Name() << ": the new buttons are not all in";
 }
 
+void AppliancePlayer::WorkFilm(game::Film* film) {
+    using State = game::Film::state;
+    const Vec2 size = app_.ScreenSize();
+    const float reach = film->DragMaxOffset() + 40;
+    if (film->currState == State::bad) {
+        const Vec2 from(size.x * 0.5f, size.y * 0.5f - reach * 0.5f);
+        Drag(from, from + Vec2(0, reach), 30);
+        WaitFor([&] { return film->currState != State::trans; });
+    } else if (film->currState == State::good) {
+        const Vec2 from(size.x * 0.5f, size.y * 0.5f + reach * 0.5f);
+        Drag(from, from - Vec2(0, reach), 30);
+    } else if (film->currState == State::bubbles) {
+        engine::Input& input = app_.GetInput();
+        for (auto& b : film->bubbles) {
+            if (b.isFinish) continue;
+            const Vec2 at(b.screenPos.x, b.screenPos.y);
+            ExpectOnTheGame(at);
+            input.QueuePointerDown(at);
+            app_.StepFrames(1);
+            // Rubbed back and forth over it: a finger that rests rubs nothing.
+            for (int i = 0; i < 200 && !b.isFinish; ++i) {
+                input.QueuePointerMove(at + Vec2(i % 2 ? 4.0f : -4.0f, 0));
+                app_.StepFrames(1);
+            }
+            input.QueuePointerUp(at);
+            app_.StepFrames(1);
+            ASSERT_TRUE(b.isFinish) << film->Name() << ": a bubble stays under the film";
+        }
+    } else {
+        app_.StepFrames(5);
+    }
+}
+
+bool AppliancePlayer::StickerSpot(game::Sticker* sticker, Vec2& at) const {
+    for (auto& c : sticker->colliders) {
+        engine::Collider* col = c.Get();
+        if (!col) continue;
+        const engine::Bounds b = col->WorldBounds();
+        // Halfway up either side first, then anywhere on a grid.
+        std::vector<Vec2> fractions{{0.12f, 0.5f}, {0.88f, 0.5f}};
+        for (int j = 1; j < 12; ++j)
+            for (int i = 1; i < 8; ++i) fractions.emplace_back(i / 8.0f, j / 12.0f);
+        for (const Vec2& f : fractions) {
+            const Vec3 lo = b.Min(), hi = b.Max();
+            const Vec3 w(lo.x + (hi.x - lo.x) * f.x, hi.y, lo.z + (hi.z - lo.z) * f.y);
+            const Vec2 s = ScreenOf(w);
+            engine::RaycastHit hit;
+            if (engine::Physics::Raycast(camera_->ScreenPointToRay(Vec3(s, 0)), hit) && hit.collider == col) {
+                at = s;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void AppliancePlayer::StickAndNext(game::Sticker* sticker) {
+    auto* hud = dynamic_cast<game::GameUI*>(game::BenchScreens::CurrentHud());
+    ASSERT_NE(hud, nullptr) << "no HUD serves the sticker";
+    ASSERT_TRUE(WaitFor([&] { return hud->currSticker == sticker && !hud->stopOperation; })) << "no sticker face";
+    auto centre = [](engine::GameObject* go) {
+        Vec3 c[4];
+        go->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        return Vec2((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    };
+    Vec2 spot;
+    ASSERT_TRUE(StickerSpot(sticker, spot)) << sticker->Name() << ": no open surface on the screen";
+    const int before = sticker->Stamps();
+    // The picture is picked up on the HUD, so this drag starts on the interface.
+    app_.Drag(centre(hud->stickerItem.Get()), spot, 30);
+    EXPECT_EQ(sticker->Stamps(), before + 1) << sticker->Name() << ": the sticker did not stick";
+    app_.StepFrames(2);
+    app_.Tap(centre(hud->stickUINextBtn->gameObject()));
+    WaitFor([&] { return sticker->IsFinish(); }, 60);
+}
+
 void AppliancePlayer::Work(game::ItemBase* active) {
     if (auto* s = dynamic_cast<game::Screw*>(active)) {
         TurnScrew(s);
@@ -272,6 +353,10 @@ void AppliancePlayer::Work(game::ItemBase* active) {
         Replace(active);
     } else if (auto* panel = dynamic_cast<game::Button*>(active)) {
         ReplaceButtons(panel);
+    } else if (auto* film = dynamic_cast<game::Film*>(active)) {
+        WorkFilm(film);
+    } else if (auto* sticker = dynamic_cast<game::Sticker*>(active)) {
+        StickAndNext(sticker);
     } else {
         app_.StepFrames(5);
     }

@@ -19,9 +19,11 @@ class Button;
 class ClearDust;
 class Connection;
 class DragMoveCap;
+class Film;
 class Group;
 class ItemBase;
 class Screw;
+class Sticker;
 }  // namespace game
 
 namespace rbtest {
@@ -61,6 +63,12 @@ public:
     void Replace(game::ItemBase* part);
     // Pulls each broken button with the clamp, bins it, then fits the new buttons.
     void ReplaceButtons(game::Button* panel);
+    // Peels the old film up, lays the new one down, or rubs out its bubbles, whichever is due.
+    void WorkFilm(game::Film* film);
+    // Drags the HUD's sticker picture onto the part's open surface, lets go, then presses Next.
+    void StickAndNext(game::Sticker* sticker);
+    // A screen point over the sticker part's own surface (the first found, top row first).
+    bool StickerSpot(game::Sticker* sticker, engine::Vec2& at) const;
 
     // A drag that starts on the appliance.
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames);
