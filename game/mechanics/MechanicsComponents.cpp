@@ -6,6 +6,9 @@
 #include "game/mechanics/DragMoveCap.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/RemoveRust.h"
+#include "game/mechanics/RepairShape.h"
+#include "game/mechanics/Rust.h"
 #include "game/mechanics/Screw.h"
 
 namespace game {
@@ -18,6 +21,10 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<GussetPlate>("GussetPlate");
     ComponentRegistry::Register<Connection>("Connection");
     ComponentRegistry::Register<ClearDust>("ClearDust");
+    ComponentRegistry::Register<RemoveRust>("RemoveRust");
+    ComponentRegistry::Register<Rust>("Rust");
+    ComponentRegistry::Register<RepairShape>("RepairShape");
+    RepairShape::RegisterHighlightShader();
 }
 
 }  // namespace game
