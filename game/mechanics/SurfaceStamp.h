@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
@@ -25,8 +26,9 @@ struct StampResult {
 
 // The linear blend of a toward b by w in [0, 1], on 8-bit channels.
 inline engine::Color32 Blend32(engine::Color32 a, engine::Color32 b, float w) {
+    // Rounded half up; the result stays within the two values, so within 0..255.
     auto ch = [w](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(std::lround(static_cast<float>(x) + (static_cast<float>(y) - x) * w));
+        return static_cast<uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * w + 0.5f);
     };
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
 }
@@ -61,36 +63,45 @@ public:
     StampResult Stamp(int cx, int cy, int radius, int ring, Inner&& inner, Outer&& outer) {
         StampResult res;
         if (!texture_ || radius < 0 || ring < 0) return res;
+        const Shape& shape = ShapeFor(radius, ring);
         const int e = radius + ring;
         const int w = texture_->Width(), h = texture_->Height();
-        const int x0 = std::max(cx - e, 0), x1 = std::min(cx + e, w);
         const int y0 = std::max(cy - e, 0), y1 = std::min(cy + e, h);
-        if (x0 >= x1 || y0 >= y1) return res;
-        const long long r2 = static_cast<long long>(radius) * radius, e2 = static_cast<long long>(e) * e;
-        int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+        if (y0 >= y1 || cx - e >= w || cx + e <= 0) return res;
+        int minX = w, minY = h, maxX = -1, maxY = -1;
         engine::Color32* px = texture_->MutablePixels();
         for (int y = y0; y < y1; ++y) {
-            const long long dy = y - cy;
+            const Span& sp = shape.rows[static_cast<size_t>(y - cy + e)];
+            if (sp.outer < 0) continue;
             engine::Color32* row = px + static_cast<size_t>(y) * w;
-            for (int x = x0; x < x1; ++x) {
-                const long long dx = x - cx;
-                const long long d2 = dx * dx + dy * dy;
-                if (d2 > e2) continue;
-                bool changed = false;
-                if (d2 <= r2 && inner(row[x])) {
-                    ++res.counted;
-                    changed = true;
-                } else if (ring > 0 && d2 > r2) {
-                    const float d = std::sqrt(static_cast<float>(d2));
-                    changed = outer(row[x], (static_cast<float>(ring) - (d - static_cast<float>(radius))) / ring);
-                }
-                if (!changed) continue;
+            const float* weights = shape.weights.data() + static_cast<size_t>(y - cy + e) * (2 * e) + e;
+            // Offsets run from -outer to min(outer, e - 1): the square's last column is e - 1.
+            const int lo = std::max(cx - sp.outer, 0), hi = std::min(cx + std::min(sp.outer, e - 1), w - 1);
+            // A row without disc texels has an empty disc run at cx, so the two ring runs meet there.
+            const int innerLo = sp.inner >= 0 ? cx - sp.inner : cx;
+            const int innerHi = sp.inner >= 0 ? cx + std::min(sp.inner, e - 1) : cx - 1;
+            int rowMin = w, rowMax = -1;
+            auto mark = [&](int x) {
                 ++res.changed;
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
+                if (rowMin > x) rowMin = x;
+                rowMax = x;
+            };
+            // Left ring, disc, right ring: three tight runs without a test per texel.
+            const int leftEnd = std::min(innerLo - 1, hi), rightStart = std::max(innerHi + 1, lo);
+            for (int x = lo; x <= leftEnd; ++x)
+                if (outer(row[x], weights[x - cx])) mark(x);
+            for (int x = std::max(lo, innerLo), end = std::min(hi, innerHi); x <= end; ++x)
+                if (inner(row[x])) {
+                    ++res.counted;
+                    mark(x);
+                }
+            for (int x = rightStart; x <= hi; ++x)
+                if (outer(row[x], weights[x - cx])) mark(x);
+            if (rowMax < 0) continue;
+            minX = std::min(minX, rowMin);
+            maxX = std::max(maxX, rowMax);
+            if (minY > y) minY = y;
+            maxY = y;
         }
         if (res.changed > 0) {
             res.area = {minX, minY, maxX - minX + 1, maxY - minY + 1};
@@ -123,7 +134,40 @@ public:
     }
 
 private:
+    // Per row of the stamp square: the disc's and the ring's half widths (-1: none), and
+    // the ring weight of every offset, worked out once per radius and ring width.
+    struct Span {
+        int inner = -1, outer = -1;
+    };
+    struct Shape {
+        int radius = -1, ring = -1;
+        std::vector<Span> rows;
+        std::vector<float> weights;
+    };
+    const Shape& ShapeFor(int radius, int ring) {
+        if (shape_.radius == radius && shape_.ring == ring) return shape_;
+        shape_ = {radius, ring, {}, {}};
+        const int e = radius + ring;
+        const long long r2 = static_cast<long long>(radius) * radius, e2 = static_cast<long long>(e) * e;
+        shape_.rows.assign(static_cast<size_t>(2 * e), Span{});
+        shape_.weights.assign(static_cast<size_t>(2 * e) * (2 * e), 0.0f);
+        for (int dy = -e; dy < e; ++dy) {
+            Span& sp = shape_.rows[static_cast<size_t>(dy + e)];
+            for (int dx = -e; dx < e; ++dx) {
+                const long long d2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
+                if (d2 <= r2) sp.inner = std::max(sp.inner, std::abs(dx));
+                if (d2 <= e2) sp.outer = std::max(sp.outer, std::abs(dx));
+                if (d2 > r2 && d2 <= e2 && ring > 0)
+                    shape_.weights[static_cast<size_t>(dy + e) * (2 * e) + (dx + e)] =
+                        (static_cast<float>(ring) - (std::sqrt(static_cast<float>(d2)) - static_cast<float>(radius))) /
+                        static_cast<float>(ring);
+            }
+        }
+        return shape_;
+    }
+
     std::shared_ptr<engine::Texture> texture_;
+    Shape shape_;
     engine::RectInt pending_;
     int uploads_ = 0;
 };
