@@ -1,13 +1,17 @@
 #include "game/mechanics/MechanicsComponents.h"
 
 #include "engine/prefab/ComponentRegistry.h"
+#include "game/mechanics/Button.h"
 #include "game/mechanics/ClearDust.h"
 #include "game/mechanics/Connection.h"
+#include "game/mechanics/DragDisplaceItem.h"
 #include "game/mechanics/DragMoveCap.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
+#include "game/mechanics/RotateDragDisplaceItem.h"
 #include "game/mechanics/Rust.h"
 #include "game/mechanics/Screw.h"
 
@@ -21,6 +25,10 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<GussetPlate>("GussetPlate");
     ComponentRegistry::Register<Connection>("Connection");
     ComponentRegistry::Register<ClearDust>("ClearDust");
+    ComponentRegistry::Register<DragDisplaceItem>("DragDisplaceItem");
+    ComponentRegistry::Register<RotateDragDisplaceItem>("RotateDragDisplaceItem");
+    ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
+    ComponentRegistry::Register<Button>("Button");
     ComponentRegistry::Register<RemoveRust>("RemoveRust");
     ComponentRegistry::Register<Rust>("Rust");
     ComponentRegistry::Register<RepairShape>("RepairShape");
