@@ -5,6 +5,7 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/appliance/MicrowaveOven.h"
+#include "game/appliance/WashingMachine.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<Controller>("Controller");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
+    ComponentRegistry::Register<WashingMachine>("WashingMachine");
 }
 
 }  // namespace game

@@ -20,6 +20,9 @@ class Connection;
 class DragMoveCap;
 class Group;
 class ItemBase;
+class RemoveRust;
+class RepairShape;
+class RotateDragDisplaceItem;
 class Screw;
 }  // namespace game
 
@@ -55,6 +58,12 @@ public:
     void Brush(game::ClearDust* dust);
     // Re-plugs the wires into their own sockets, one free socket at a time.
     void SolveWires(game::Connection* wires);
+    // Grinds the rust off row by row with the tool in the finger's offset.
+    void Grind(game::RemoveRust* rust);
+    // Bends a dent back: one stroke from where the shape stands to the right shape.
+    void BendBack(game::RepairShape* shape);
+    // Holds the broken part until it is loose, drops it in the bin and fits the new one from the shelf.
+    void Replace(game::RotateDragDisplaceItem* part);
 
     // A drag that starts on the appliance.
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames);
