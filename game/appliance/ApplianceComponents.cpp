@@ -8,6 +8,7 @@
 #include "game/appliance/MicrowaveOven.h"
 #include "game/appliance/TVSuccessColorScreen.h"
 #include "game/appliance/Televison.h"
+#include "game/appliance/WashingMachine.h"
 
 namespace game {
 
@@ -21,6 +22,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<AriConditioner>("AriConditioner");
     ComponentRegistry::Register<Televison>("Televison");
     ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");
+    ComponentRegistry::Register<WashingMachine>("WashingMachine");
 }
 
 }  // namespace game

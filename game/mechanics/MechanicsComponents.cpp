@@ -10,7 +10,10 @@
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
+#include "game/mechanics/RemoveRust.h"
+#include "game/mechanics/RepairShape.h"
 #include "game/mechanics/RotateDragDisplaceItem.h"
+#include "game/mechanics/Rust.h"
 #include "game/mechanics/Screw.h"
 #include "game/mechanics/Sticker.h"
 
@@ -31,6 +34,10 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<Button>("PushButtonPanel");
     ComponentRegistry::Register<Film>("Film");
     ComponentRegistry::Register<Sticker>("Sticker");
+    ComponentRegistry::Register<RemoveRust>("RemoveRust");
+    ComponentRegistry::Register<Rust>("Rust");
+    ComponentRegistry::Register<RepairShape>("RepairShape");
+    RepairShape::RegisterHighlightShader();
 }
 
 }  // namespace game

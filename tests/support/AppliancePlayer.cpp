@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/HeadlessApp.h"
@@ -21,6 +23,8 @@
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RotateDragDisplaceItem.h"
+#include "game/mechanics/RemoveRust.h"
+#include "game/mechanics/RepairShape.h"
 #include "game/mechanics/Screw.h"
 #include "game/tools/ToolBase.h"
 #include "game/ui/GameUI.h"
@@ -321,6 +325,49 @@ void AppliancePlayer::StickAndNext(game::Sticker* sticker) {
     WaitFor([&] { return sticker->IsFinish(); }, 60);
 }
 
+}
+
+void AppliancePlayer::Grind(game::RemoveRust* rust) {
+    ASSERT_TRUE(WaitFor([&] { return rust->isStartSuccess && rust->currTool; })) << rust->Name() << " has no rust remover";
+    app_.StepFrames(25);  // the tool pops in
+    engine::Input& input = app_.GetInput();
+    const Vec2 grab = app_.ScreenSize() * 0.5f;
+    ExpectOnTheGame(grab);
+    input.QueuePointerDown(grab);
+    app_.StepFrames(1);
+    // The rust layer's corners on the screen, walked in rows a stamp apart.
+    auto* layer = rust->mRenderer.Get();
+    const Vec3 tool = front_->WorldToScreenPoint(rust->currTool->transform()->Position());
+    const auto* bounds = layer->gameObject()->GetComponent<engine::Collider>();
+    const engine::Bounds b = bounds->WorldBounds();
+    const Vec2 lo = ScreenOf(b.Min()), hi = ScreenOf(b.Max());
+    const Vec2 mn(std::min(lo.x, hi.x), std::min(lo.y, hi.y)), mx(std::max(lo.x, hi.x), std::max(lo.y, hi.y));
+    Vec2 finger = grab;
+    const float step = (mx.y - mn.y) / 14.0f;
+    for (int row = 0; row <= 14 && !rust->isFinished; ++row) {
+        const float y = mn.y + step * static_cast<float>(row);
+        for (int k = 0; k <= 30 && !rust->isFinished; ++k) {
+            const float t = static_cast<float>(k) / 30.0f;
+            const float x = (row % 2 == 0) ? mn.x + (mx.x - mn.x) * t : mx.x - (mx.x - mn.x) * t;
+            finger = grab + (Vec2(x, y) - Vec2(tool.x, tool.y));
+            input.QueuePointerMove(finger);
+            app_.StepFrames(1);
+        }
+    }
+    input.QueuePointerUp(finger);
+    app_.StepFrames(1);
+    EXPECT_TRUE(rust->isFinished) << rust->Name() << ": rust is left (" << rust->GetTransparentPercent() * 100 << " %)";
+}
+
+void AppliancePlayer::BendBack(game::RepairShape* shape) {
+    ASSERT_TRUE(WaitFor([&] { return shape->isStartSuccess; }));
+    const Vec2 at = app_.ScreenSize() * 0.5f;
+    // Down the screen bends toward the right shape (upDownSign -1).
+    const float dy = (game::RepairShape::kRightShape - shape->lastShapePara) * shape->MoveOffset() / -shape->upDownSign;
+    Drag(at, at - Vec2(0, dy), 20);
+    EXPECT_TRUE(shape->isFinished) << shape->Name() << " is still dented at " << shape->shapePara;
+}
+
 void AppliancePlayer::Work(game::ItemBase* active) {
     if (auto* s = dynamic_cast<game::Screw*>(active)) {
         TurnScrew(s);
@@ -357,6 +404,12 @@ void AppliancePlayer::Work(game::ItemBase* active) {
         WorkFilm(film);
     } else if (auto* sticker = dynamic_cast<game::Sticker*>(active)) {
         StickAndNext(sticker);
+    } else if (auto* rust = dynamic_cast<game::RemoveRust*>(active)) {
+        Grind(rust);
+        WaitFor([&] { return rust->IsFinish(); });
+    } else if (auto* shape = dynamic_cast<game::RepairShape*>(active)) {
+        BendBack(shape);
+        WaitFor([&] { return shape->IsFinish(); });
     } else {
         app_.StepFrames(5);
     }

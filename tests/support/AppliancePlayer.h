@@ -22,6 +22,9 @@ class DragMoveCap;
 class Film;
 class Group;
 class ItemBase;
+class RemoveRust;
+class RepairShape;
+class RotateDragDisplaceItem;
 class Screw;
 class Sticker;
 }  // namespace game
@@ -69,6 +72,10 @@ public:
     void StickAndNext(game::Sticker* sticker);
     // A screen point over the sticker part's own surface (the first found, top row first).
     bool StickerSpot(game::Sticker* sticker, engine::Vec2& at) const;
+    // Grinds the rust off row by row with the tool in the finger's offset.
+    void Grind(game::RemoveRust* rust);
+    // Bends a dent back: one stroke from where the shape stands to the right shape.
+    void BendBack(game::RepairShape* shape);
 
     // A drag that starts on the appliance.
     void Drag(engine::Vec2 from, engine::Vec2 to, int frames);

@@ -1,0 +1,58 @@
+#include "game/appliance/WashingMachine.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/presentation/EffectController.h"
+#include "game/presentation/SenseManager.h"
+
+namespace game {
+
+namespace {
+engine::GameObject* SuccessEffect() {
+    EffectController* fx = EffectController::InstanceOrNull();
+    return fx ? fx->GetEffect(EffectController::EffectType::washingMachineSuccess) : nullptr;
+}
+}  // namespace
+
+void WashingMachine::DoSuccessBehaviour() {
+    if (engine::anim::Animator* a = animator.Get()) a->SetEnabled(true);
+    startTime = engine::Time::TimeSinceStart();
+    isDo = true;
+    eul = kStartEuler;
+    if (engine::GameObject* r = roller.Get()) r->transform()->SetLocalEulerAngles(eul);
+    if (engine::GameObject* fx = SuccessEffect()) {
+        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
+        fx->SetActive(false);
+        fx->SetActive(true);
+    }
+    SenseManager* sense = SenseManager::InstanceOrNull();
+    if (!sense) return;
+    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
+    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
+        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::WashingMachine);
+    });
+}
+
+float WashingMachine::CurrentSpeed() const {
+    if (!isDo) return 0;
+    const float t = fadeTime > 0 ? std::clamp((engine::Time::TimeSinceStart() - startTime) / fadeTime, 0.0f, 1.0f) : 1.0f;
+    return engine::math::Lerp(0.0f, rotateSpeed, t);
+}
+
+void WashingMachine::Update() {
+    if (!isDo) return;
+    const float t = fadeTime > 0 ? std::clamp((engine::Time::TimeSinceStart() - startTime) / fadeTime, 0.0f, 1.0f) : 1.0f;
+    if (engine::anim::Animator* a = animator.Get()) a->SetFloat("Blend", t);
+    eul.x += CurrentSpeed() * engine::Time::DeltaTime();
+    if (engine::GameObject* r = roller.Get()) r->transform()->SetLocalEulerAngles(eul);
+}
+
+void WashingMachine::AfterDestroy() {
+    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+}
+
+void WashingMachine::OnDestroy() { CancelInvoke(); }
+
+}  // namespace game

@@ -1,0 +1,184 @@
+// Plays the washing machine's level parts headless with scripted touches:
+// grinding the back panel's rust, bending the side panel's dent, turning the
+// drum loose and replacing it, brushing the filter flap, through to the
+// success show with the drum spinning up.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "game/appliance/WashingMachine.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataReader.h"
+#include "game/mechanics/RemoveRust.h"
+#include "game/mechanics/RepairShape.h"
+#include "tests/play/microwave/MicrowaveBench.h"
+#include "tests/support/AppliancePlayer.h"
+#include "tests/support/PlayTest.h"
+#include "tests/support/StepShots.h"
+
+using namespace rbtest;
+
+namespace {
+
+class WasherPlayTest : public PlayTest {
+protected:
+    WasherPlayTest() {
+        bench.emplace(GetWorld());
+        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
+    }
+    ~WasherPlayTest() override {
+        player_.reset();
+        bench.reset();
+    }
+    void Shot(const std::string& name) { shots_.Shot(name); }
+    AppliancePlayer& Player() {
+        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
+        return *player_;
+    }
+    void Load(int levelPart) {
+        game::LevelController::Init();
+        game::LevelController::LoadAppliance(levelPart, false);
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        ASSERT_NE(model, nullptr);
+        bench->group = model->GetGroup();
+        bench->ui->OpenUI(game::UIType::GameUI);
+        game::LevelController::ActiveAppliance();
+    }
+    template <class T>
+    T* PartNamed(const std::string& name) {
+        engine::GameObject* go = bench->group->gameObject()->FindChild(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    std::optional<MicrowaveBench> bench;
+    std::optional<AppliancePlayer> player_;
+
+private:
+    StepShots shots_;
+};
+
+struct WasherCase {
+    int levelPart;
+    std::vector<std::string> mustWork;
+};
+class WasherLevelPartTest : public WasherPlayTest, public ::testing::WithParamInterface<WasherCase> {};
+
+TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
+    const WasherCase& c = GetParam();
+    engine::LogCapture log;
+    Load(c.levelPart);
+    const std::string prefix = std::to_string(c.levelPart) + "-";
+    int shots = 0;
+    std::string lastShot;
+    const long until = App().FramesRun() + 12000;
+    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+        game::ItemBase* next = Player().Listening();
+        if (!next) {
+            StepFrames(5);
+            continue;
+        }
+        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+        if (phase != lastShot) {
+            lastShot = phase;
+            ++shots;
+            StepFrames(20);
+            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+        }
+        Player().WorkOnce();
+    }
+    ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Player().WorkedText();
+    StepFrames(90);
+    Shot(prefix + "success");
+    const auto& worked = Player().Worked();
+    for (const std::string& name : c.mustWork)
+        EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name << " is never worked: " << Player().WorkedText();
+    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevelParts, WasherLevelPartTest,
+                         ::testing::Values(WasherCase{1001, {"BackPanel"}}, WasherCase{1002, {"SidePanel"}},
+                                           WasherCase{1003, {"Screw1", "Screw2", "TopLid", "Drum"}},
+                                           WasherCase{1004, {"Filter"}}, WasherCase{1005, {"BackPanel", "SidePanel"}},
+                                           WasherCase{1006, {"Filter", "Drum"}}, WasherCase{1007, {"SidePanel", "Drum"}},
+                                           WasherCase{1008, {"BackPanel", "Filter", "SidePanel"}}),
+                         [](const auto& info) { return std::to_string(info.param.levelPart); });
+
+// The rusty panel as the player sees it: all rust, half ground, clean; and the dent before and after.
+TEST_F(WasherPlayTest, RustAndDentPictures) {
+    Load(1005);
+    auto* rust = PartNamed<game::RemoveRust>("BackPanel");
+    ASSERT_NE(rust, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return rust->isStartSuccess && rust->currTool; }, 400));
+    StepFrames(30);
+    Shot("rust-1-rusty");
+    // Part of it: grind until a third of the rust is gone.
+    engine::Input& input = GetInput();
+    const engine::Vec2 grab = App().ScreenSize() * 0.5f;
+    input.QueuePointerDown(grab);
+    StepFrames(1);
+    for (int i = 0; i < 4000 && rust->GetTransparentPercent() < 0.3f; ++i) {
+        const float a = static_cast<float>(i) * 0.05f;
+        input.QueuePointerMove(grab + engine::Vec2(std::sin(a * 1.3f) * 110, std::cos(a * 0.23f) * 200 - 30));
+        StepFrames(1);
+    }
+    input.QueuePointerUp(grab);
+    StepFrames(2);
+    EXPECT_GE(rust->GetTransparentPercent(), 0.3f);
+    Shot("rust-2-half");
+    Player().Grind(rust);
+    StepFrames(30);
+    Shot("rust-3-clean");
+    auto* dent = PartNamed<game::RepairShape>("SidePanel");
+    ASSERT_TRUE(RunUntil([&] { return dent->isStartSuccess; }, 400));
+    StepFrames(40);
+    Shot("dent-1-before");
+    Player().BendBack(dent);
+    StepFrames(60);
+    Shot("dent-2-after");
+}
+
+// The drum spins up with the show: at rest at its start, 90 degrees a second a quarter second in, 180 from half a second.
+TEST_F(WasherPlayTest, TheDrumSpinsUpOverHalfASecond) {
+    Load(1001);
+    auto* washer = bench->group->gameObject()->GetComponent<game::WashingMachine>();
+    ASSERT_NE(washer, nullptr);
+    washer->SetEnabled(true);
+    washer->DoSuccessBehaviour();
+    EXPECT_NEAR(washer->CurrentSpeed(), 0.0f, 1e-3f);
+    StepFrames(15);  // 0.25 s at 60 frames a second
+    EXPECT_NEAR(washer->CurrentSpeed(), 90.0f, 0.5f);
+    StepFrames(15);
+    EXPECT_NEAR(washer->CurrentSpeed(), 180.0f, 1e-3f);
+    StepFrames(60);
+    EXPECT_NEAR(washer->CurrentSpeed(), 180.0f, 1e-3f);
+    EXPECT_NEAR(washer->animator->GetFloat("Blend"), 1.0f, 1e-4f);
+}
+
+// The first two washing-machine levels bring every kind of its parts.
+TEST_F(WasherPlayTest, TheFirstWasherLevelsMeetEveryPartKind) {
+    for (const char* table : {"Level", "Level B"}) {
+        auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
+        ASSERT_TRUE(levels) << table;
+        std::set<int> slots;
+        int washerLevels = 0;
+        for (game::LevelData& level : *levels) {
+            const auto ids = level.GetLevelPartArr();
+            if (ids.empty() || ids.front() / 1000 != 1 || ++washerLevels > 2) continue;
+            for (int id : ids) {
+                game::LevelPartData* row = game::DataManager::GetLevelPartData(id);
+                ASSERT_NE(row, nullptr) << id;
+                for (int s = 0; s <= game::LevelPartData::GetEndPart(); ++s)
+                    if (row->GetDepth(s) > 0) slots.insert(s);
+            }
+        }
+        // Drum (Part02, under the screwed lid), rust (Part03), dent (Part04), dust (Part05).
+        for (int s : {1, 2, 3, 4}) EXPECT_TRUE(slots.count(s)) << table << ": slot " << s + 1 << " never met";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,123 @@
+// Draws the surface textures at build time: rust in ragged patches over a
+// transparent ground (the rust layers), and brushed steel (the metal under
+// the rust and the panels). Writes <out>/Textures/Rust.png and
+// <out>/Textures/BrushedMetal.png, and prints the rust's opaque texel count,
+// which the rusty parts count against.
+//
+//   gen_textures OUT_DIR
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 256;
+
+// Value noise on a lattice that wraps every `period` cells, smoothly interpolated.
+float Hash(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u + static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return static_cast<float>((h ^ (h >> 16)) & 0xffffff) / static_cast<float>(0xffffff);
+}
+float Noise(float x, float y, int seed) {
+    const int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+    const float fx = x - x0, fy = y - y0;
+    const float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const float a = Hash(x0, y0, seed), b = Hash(x0 + 1, y0, seed), c = Hash(x0, y0 + 1, seed), d = Hash(x0 + 1, y0 + 1, seed);
+    return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
+}
+float Fbm(float x, float y, int seed, int octaves) {
+    float sum = 0, amp = 0.5f, norm = 0;
+    for (int i = 0; i < octaves; ++i) {
+        sum += amp * Noise(x, y, seed + i * 17);
+        norm += amp;
+        x *= 2.03f;
+        y *= 2.03f;
+        amp *= 0.5f;
+    }
+    return sum / norm;
+}
+float Mix(float a, float b, float t) { return a + (b - a) * t; }
+uint8_t Byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+bool Write(const std::filesystem::path& path, int channels, const std::vector<uint8_t>& px) {
+    if (stbi_write_png(path.string().c_str(), kSize, kSize, channels, px.data(), kSize * channels)) return true;
+    std::fprintf(stderr, "gen_textures: cannot write %s\n", path.string().c_str());
+    return false;
+}
+
+// Rust: a large patch with a ragged, flecked border; inside, orange-brown scale
+// with darker pits and lighter powdery spots. Outside the patch: alpha 0.
+int DrawRust(std::vector<uint8_t>& px) {
+    int opaque = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+            // Stronger toward the middle and the lower edge, where water sits.
+            const float cxd = (u - 0.5f) * 2, cyd = (v - 0.42f) * 2.2f;
+            const float shape = 1.0f - std::sqrt(cxd * cxd * 0.9f + cyd * cyd * 0.8f);
+            const float n = Fbm(u * 6, v * 6, 3, 5);
+            const float mask = shape * 0.9f + (n - 0.5f) * 1.1f + 0.12f;
+            const float fleck = Fbm(u * 40, v * 40, 11, 2);
+            const bool rust = mask > 0.0f || (mask > -0.18f && fleck > 0.7f);
+            const size_t i = (static_cast<size_t>(kSize - 1 - y) * kSize + x) * 4;  // PNG rows run top-down
+            if (!rust) {
+                px[i] = 255, px[i + 1] = 255, px[i + 2] = 255, px[i + 3] = 0;
+                continue;
+            }
+            ++opaque;
+            const float grain = Fbm(u * 24, v * 24, 5, 4);
+            const float pit = std::pow(std::max(Fbm(u * 14, v * 14, 9, 3) - 0.55f, 0.0f) * 2.2f, 1.5f);
+            float r = Mix(0.42f, 0.72f, grain), g = Mix(0.2f, 0.38f, grain), b = Mix(0.08f, 0.16f, grain);
+            r = Mix(r, 0.22f, pit), g = Mix(g, 0.1f, pit), b = Mix(b, 0.05f, pit);
+            const float powder = std::max(Fbm(u * 30, v * 30, 13, 2) - 0.68f, 0.0f) * 2.5f;
+            r = Mix(r, 0.85f, powder), g = Mix(g, 0.52f, powder), b = Mix(b, 0.24f, powder);
+            // Thin at the border: the rust fades into the paint over a few texels.
+            const float edge = std::clamp(mask / 0.06f, 0.35f, 1.0f);
+            px[i] = Byte(r), px[i + 1] = Byte(g), px[i + 2] = Byte(b), px[i + 3] = Byte(edge);
+        }
+    return opaque;
+}
+
+// Brushed steel: fine streaks along x, a slow sheen across the sheet.
+void DrawMetal(std::vector<uint8_t>& px) {
+    std::vector<float> row(kSize);
+    for (int y = 0; y < kSize; ++y) {
+        const float v = (y + 0.5f) / kSize;
+        for (int x = 0; x < kSize; ++x) row[static_cast<size_t>(x)] = Hash(x / 3, y, 21) * 0.5f + Hash(x / 17, y, 23) * 0.5f;
+        for (int x = 0; x < kSize; ++x) {
+            float s = 0;
+            for (int k = -6; k <= 6; ++k) s += row[static_cast<size_t>((x + k + kSize) % kSize)];
+            s /= 13;
+            const float u = (x + 0.5f) / kSize;
+            const float sheen = 0.5f + 0.5f * std::sin(u * 3.1f + v * 1.3f);
+            const float g = 0.6f + (s - 0.5f) * 0.16f + sheen * 0.08f;
+            const size_t i = (static_cast<size_t>(kSize - 1 - y) * kSize + x) * 3;
+            px[i] = Byte(g), px[i + 1] = Byte(g + 0.01f), px[i + 2] = Byte(g + 0.025f);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: gen_textures OUT_DIR\n");
+        return 2;
+    }
+    const std::filesystem::path dir = std::filesystem::path(argv[1]) / "Textures";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    std::vector<uint8_t> rust(static_cast<size_t>(kSize) * kSize * 4), metal(static_cast<size_t>(kSize) * kSize * 3);
+    const int opaque = DrawRust(rust);
+    DrawMetal(metal);
+    if (!Write(dir / "Rust.png", 4, rust) || !Write(dir / "BrushedMetal.png", 3, metal)) return 1;
+    std::printf("gen_textures: Rust.png has %d rust texels\n", opaque);
+    return 0;
+}
