@@ -325,7 +325,6 @@ void AppliancePlayer::StickAndNext(game::Sticker* sticker) {
     WaitFor([&] { return sticker->IsFinish(); }, 60);
 }
 
-}
 
 void AppliancePlayer::Grind(game::RemoveRust* rust) {
     ASSERT_TRUE(WaitFor([&] { return rust->isStartSuccess && rust->currTool; })) << rust->Name() << " has no rust remover";

@@ -128,8 +128,8 @@ TEST_F(ScreenEffectsTest, TheShadowSettingComesBackAsItWas) {
 
 TEST_F(ScreenEffectsTest, AnApplianceWithoutAModelShowsThePlaceholderAndGoesOn) {
     engine::LogCapture log;
-    auto* screen = OpenNewAppliance(1);
-    EXPECT_TRUE(log.Contains("appliance 1", engine::LogLevel::Error));
+    auto* screen = OpenNewAppliance(9);
+    EXPECT_TRUE(log.Contains("appliance 9", engine::LogLevel::Error));
     EXPECT_FALSE(preview->IsShown());
     EXPECT_FALSE(Picture(screen)->IsActiveAndEnabled());
     EXPECT_TRUE(screen->placeholderItem->ActiveInHierarchy());
