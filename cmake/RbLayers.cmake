@@ -11,6 +11,16 @@ function(rb_layer_library target)
   list(APPEND srcs ${L_SOURCES})
   if(srcs)
     add_library(${target} STATIC ${srcs})
+    # A library's files compile eight at a time as one unit: they share most of
+    # their headers and template instantiations, which each file would otherwise
+    # compile again. New files join by themselves; one whose local names repeat
+    # a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its library is
+    # made (engine/ or game/CMakeLists.txt). GCC takes a file's anonymous
+    # namespace for a header's once it is included into the unit, hence the -Wno.
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
     set(scope PRIVATE)
     set(link PUBLIC)
   else()
