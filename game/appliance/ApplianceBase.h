@@ -2,6 +2,7 @@
 // An appliance's own success behaviour (a door swinging open, a screen
 // lighting up). It stays disabled until the appliance is repaired.
 #include "engine/core/Component.h"
+#include "game/presentation/EffectController.h"
 
 namespace game {
 
@@ -12,6 +13,13 @@ public:
     virtual void AfterDestroy() {}
     // The audio speaker's behaviour answers true (its materials carry their own texture).
     virtual bool IsAudioKind() const { return false; }
+
+protected:
+    // The shared success effect of one kind, or none while the effects are not loaded.
+    static engine::GameObject* SuccessEffect(EffectController::EffectType type) {
+        EffectController* fx = EffectController::InstanceOrNull();
+        return fx ? fx->GetEffect(type) : nullptr;
+    }
 };
 
 }  // namespace game

@@ -7,15 +7,8 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* SuccessEffect() {
-    EffectController* fx = EffectController::InstanceOrNull();
-    return fx ? fx->GetEffect(EffectController::EffectType::airConditionerSuccess) : nullptr;
-}
-}  // namespace
-
 void AriConditioner::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect()) {
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::airConditionerSuccess)) {
         fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
         fx->SetActive(false);
         fx->SetActive(true);
@@ -33,7 +26,7 @@ void AriConditioner::DoSuccessBehaviour() {
 }
 
 void AriConditioner::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::airConditionerSuccess)) fx->SetActive(false);
 }
 
 void AriConditioner::OnDestroy() { CancelInvoke(); }

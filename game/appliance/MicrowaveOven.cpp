@@ -9,15 +9,8 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* SuccessEffect() {
-    EffectController* fx = EffectController::InstanceOrNull();
-    return fx ? fx->GetEffect(EffectController::EffectType::mircowaveOvenSuccess) : nullptr;
-}
-}  // namespace
-
 void MicrowaveOven::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect()) {
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::mircowaveOvenSuccess)) {
         // The shared effect is placed over this appliance, wherever it stands, and restarted so it bursts again.
         fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
         fx->SetActive(false);
@@ -101,7 +94,7 @@ void MicrowaveOven::ResetAnimator() {
 }
 
 void MicrowaveOven::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::mircowaveOvenSuccess)) fx->SetActive(false);
 }
 
 void MicrowaveOven::OnDestroy() {

@@ -7,15 +7,8 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* SuccessEffect() {
-    EffectController* fx = EffectController::InstanceOrNull();
-    return fx ? fx->GetEffect(EffectController::EffectType::televisionSuccess) : nullptr;
-}
-}  // namespace
-
 void Televison::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect()) {
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::televisionSuccess)) {
         fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
         fx->SetActive(false);
         fx->SetActive(true);
@@ -39,7 +32,7 @@ void Televison::DoSuccessBehaviour() {
 }
 
 void Televison::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::televisionSuccess)) fx->SetActive(false);
 }
 
 void Televison::OnDestroy() { CancelInvoke(); }

@@ -9,20 +9,13 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* SuccessEffect() {
-    EffectController* fx = EffectController::InstanceOrNull();
-    return fx ? fx->GetEffect(EffectController::EffectType::washingMachineSuccess) : nullptr;
-}
-}  // namespace
-
 void WashingMachine::DoSuccessBehaviour() {
     if (engine::anim::Animator* a = animator.Get()) a->SetEnabled(true);
     startTime = engine::Time::TimeSinceStart();
     isDo = true;
     eul = kStartEuler;
     if (engine::GameObject* r = roller.Get()) r->transform()->SetLocalEulerAngles(eul);
-    if (engine::GameObject* fx = SuccessEffect()) {
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::washingMachineSuccess)) {
         fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
         fx->SetActive(false);
         fx->SetActive(true);
@@ -50,7 +43,7 @@ void WashingMachine::Update() {
 }
 
 void WashingMachine::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::washingMachineSuccess)) fx->SetActive(false);
 }
 
 void WashingMachine::OnDestroy() { CancelInvoke(); }

@@ -12,6 +12,7 @@
 #include "game/appliance/BenchScreens.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/UtilityTool.h"
+#include "game/mechanics/PartKit.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -25,17 +26,12 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
-LevelHud* Hud() { return BenchScreens::CurrentHud(); }
+using partkit::Sense;
+using partkit::Hud;
 using Guide = GuidePanel::GuideType;
-float Len2(const Vec3& v) { return glm::dot(v, v); }
+using partkit::Len2;
 const Vec3 kWorldLeft{-1, 0, 0};
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+using partkit::FirstHit;
 engine::Transform* Of(const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; }
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "game/mechanics/PartKit.h"
 #include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -19,7 +20,7 @@ namespace game {
 using engine::Vec3;
 
 namespace {
-float Len2(const Vec3& v) { return glm::dot(v, v); }
+using partkit::Len2;
 }  // namespace
 
 std::vector<int> Connection::Shuffle(int n, bool guide, engine::RandomGenerator& random) {

@@ -11,6 +11,7 @@
 #include "game/base/DevSwitches.h"
 #include "game/base/UtilityTool.h"
 #include "game/mechanics/FingerDrag.h"
+#include "game/mechanics/PartKit.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -22,21 +23,13 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
-LevelHud* Hud() { return BenchScreens::CurrentHud(); }
+using partkit::Sense;
+using partkit::Hud;
 using Guide = GuidePanel::GuideType;
-float Len2(const Vec3& v) { return glm::dot(v, v); }
-engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
-    if (glm::dot(a, b) < 0) b = -b;
-    return glm::normalize(a * (1 - t) + b * t);
-}
+using partkit::Len2;
+using partkit::Nlerp;
 // The first collider a ray from the main camera through pos hits, or none.
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+using partkit::FirstHit;
 }  // namespace
 
 GuidePanel* DragDisplaceItem::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }

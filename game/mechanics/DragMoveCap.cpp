@@ -8,6 +8,7 @@
 #include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
+#include "game/mechanics/PartKit.h"
 #include "game/progress/LevelController.h"
 #include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
@@ -24,7 +25,7 @@ namespace {
 void Pulse() {
     if (SenseManager* s = SenseManager::InstanceOrNull()) s->Vibrate();
 }
-float Len2(const Vec3& v) { return glm::dot(v, v); }
+using partkit::Len2;
 using Guide = GuidePanel::GuideType;
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/UtilityTool.h"
+#include "game/mechanics/PartKit.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 #include "game/tools/ToolBase.h"
@@ -25,14 +26,11 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
-LevelHud* Hud() { return BenchScreens::CurrentHud(); }
+using partkit::Sense;
+using partkit::Hud;
 using Guide = GuidePanel::GuideType;
 // The normalised linear blend of two rotations.
-engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
-    if (glm::dot(a, b) < 0) b = -b;
-    return glm::normalize(a * (1 - t) + b * t);
-}
+using partkit::Nlerp;
 }  // namespace
 
 void GussetPlate::Init() {

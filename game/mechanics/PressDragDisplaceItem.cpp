@@ -10,6 +10,7 @@
 #include "game/base/ConstantVar.h"
 #include "game/base/UtilityTool.h"
 #include "game/mechanics/FingerDrag.h"
+#include "game/mechanics/PartKit.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -21,16 +22,11 @@ using engine::Vec3;
 namespace tw = engine::tween;
 
 namespace {
-SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
-LevelHud* Hud() { return BenchScreens::CurrentHud(); }
+using partkit::Sense;
+using partkit::Hud;
 using Guide = GuidePanel::GuideType;
-float Len2(const Vec3& v) { return glm::dot(v, v); }
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+using partkit::Len2;
+using partkit::FirstHit;
 }  // namespace
 
 GuidePanel* PressDragDisplaceItem::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }

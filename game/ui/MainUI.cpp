@@ -22,10 +22,6 @@ using engine::tween::Ease;
 using engine::Vec3;
 
 namespace {
-CommonUI* Overlay() {
-    UIManager* m = UIManager::InstanceOrNull();
-    return m ? m->commonUI.Get() : nullptr;
-}
 engine::Transform* T(const engine::Ref<engine::GameObject>& r) { return r ? r->transform() : nullptr; }
 }  // namespace
 
@@ -66,7 +62,7 @@ void MainUI::OnActive() {
             Invoke("OpenRateUI", 0.1f, [this] { OpenRateUI(); });
         }
     });
-    if (CommonUI* c = Overlay()) c->ShowMoneyImmediately();
+    if (CommonUI* c = UIManager::Overlay()) c->ShowMoneyImmediately();
     UpdateBadges();
     if (comingSoonItem) comingSoonItem->SetActive(false);
     if (DevPanel* d = devPanel.Get()) d->OnHomeOpened(this);
@@ -222,7 +218,7 @@ void MainUI::ClickStartBtn(int) {
             play();
     }
     if (auto& play = ScreenServices::Get().playGame) play();
-    if (CommonUI* c = Overlay()) c->HideMoney();
+    if (CommonUI* c = UIManager::Overlay()) c->HideMoney();
     FlurryManager::RecordFlurry(FlurryManager::Level::Level_Start, LevelController::GetCurrLevel(),
                                 LevelController::GetCurrLevelPartIndex());
     ScreenServices::PlaySound("Button");
@@ -249,7 +245,7 @@ void MainUI::ClickStoreBtn(int) {
         return;
     }
     stopOperation = true;
-    if (CommonUI* c = Overlay())
+    if (CommonUI* c = UIManager::Overlay())
         c->ShowFadeMask([] { UIManager::Instance()->OpenUI(UIType::StoreUI); }, nullptr);
     else
         m->OpenUI(UIType::StoreUI);

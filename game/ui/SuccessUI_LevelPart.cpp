@@ -23,10 +23,6 @@ namespace tw = engine::tween;
 using engine::tween::Ease;
 
 namespace {
-CommonUI* Overlay() {
-    UIManager* m = UIManager::InstanceOrNull();
-    return m ? m->commonUI.Get() : nullptr;
-}
 void Hide(const engine::Ref<engine::GameObject>& r) {
     if (auto* go = r.Get()) {
         tw::Kill(go->transform());
@@ -135,7 +131,7 @@ void SuccessUI_LevelPart::InitCenterItem() {
 
 void SuccessUI_LevelPart::ShowAllItem() {
     stopOperation = true;
-    if (CommonUI* c = Overlay()) c->ShowMoney();
+    if (CommonUI* c = UIManager::Overlay()) c->ShowMoney();
     Pop(tittleItem.Get(), 0.0f);
     const DevSwitches* dev = &DevSwitches::Current();
     const bool noAdBtn = dev && dev->isSuccessUI_LevelPartNoAdBtn;
@@ -210,7 +206,7 @@ void SuccessUI_LevelPart::CloseUI() {
     Shrink(adBtnItem, showItemTweenTime);
     Shrink(collectBtnItem_Test, showItemTweenTime);
     if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
-    if (CommonUI* c = Overlay())
+    if (CommonUI* c = UIManager::Overlay())
         c->PlayFlyAnima(from, moneyCount, next);
     else
         Invoke("FlyDone", 0.0f, next);
@@ -256,7 +252,7 @@ void SuccessUI_LevelPart_GetAppliance::OnActive() {
     if (auto* b = continueBtn.Get()) b->onClick = [this](int id) { ClickContinueBtn(id); };
     oriShadowQuality = static_cast<int>(engine::QualitySettings::Current().shadows);
     engine::QualitySettings::Current().shadows = engine::ShadowQuality::Disable;
-    if (CommonUI* c = Overlay()) c->HideMoneyItemImmediately();
+    if (CommonUI* c = UIManager::Overlay()) c->HideMoneyItemImmediately();
     ScreenServices::PlaySound("GetNewAppliance");
 }
 

@@ -100,4 +100,9 @@ void UIManager::CloseUI() {
     if (top && top->uiState == UIState::freeze) top->OnUnFreeze();
 }
 
+CommonUI* UIManager::Overlay() {
+    UIManager* m = InstanceOrNull();
+    return m ? m->commonUI.Get() : nullptr;
+}
+
 }  // namespace game

@@ -31,6 +31,9 @@ public:
     engine::Ref<CommonUI> commonUI;
     engine::Ref<BaseUI> upgradeUI;
 
+    // The common overlay (coins, fades) of the running screens, or none.
+    static CommonUI* Overlay();
+
     void OpenUI(UIType uiType);
     void CloseUI();
     void PreloadUI();

@@ -32,10 +32,6 @@ using State = UpgradeUI::UpgradeBtnState;
 
 namespace {
 
-CommonUI* Overlay() {
-    UIManager* m = UIManager::InstanceOrNull();
-    return m ? m->commonUI.Get() : nullptr;
-}
 
 template <class T>
 T* At(const std::vector<engine::Ref<T>>& v, int i) {
@@ -179,7 +175,7 @@ void UpgradeUI::OnActive() {
     engine::EventCenter::RemoveListener(ConstantVar::Messenger::OnFinishVideoAd, this);
     engine::EventCenter::AddListener<RewardVideoAdType>(ConstantVar::Messenger::OnFinishVideoAd, this,
                                                         [this](RewardVideoAdType t) { FinishVideoAd(t); });
-    if (CommonUI* c = Overlay()) c->ShowMoneyImmediately();
+    if (CommonUI* c = UIManager::Overlay()) c->ShowMoneyImmediately();
 
     const bool package = DevSwitches::Current().isUpgradePackage;
     if (GameObject* test = testUpgradeBtn.Get()) test->SetActive(package);
