@@ -195,7 +195,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = std::filesystem::path(argv[1]) / "Textures";
     std::filesystem::create_directories(out / "Stickers");
     bool ok = true;
-    for (auto& [name, design] : Designs()) {
+    for (auto& entry : Designs()) {
+        const auto& name = entry.first;
+        const auto& design = entry.second;  // clang 14 cannot capture a structured binding in a lambda
         // Stored texel (mx, my) holds the upright texel (my, W - 1 - mx).
         ok &= Write(out / "Stickers" / (name + ".png"), kSticker, kSticker, [&](int mx, int my) {
             return Eval(design, my + 0.5f, (kSticker - 1 - mx) + 0.5f);
