@@ -8,6 +8,7 @@
 #include "game/mechanics/DragMoveCap.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/PolishingPaint.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
@@ -28,11 +29,13 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<DragDisplaceItem>("DragDisplaceItem");
     ComponentRegistry::Register<RotateDragDisplaceItem>("RotateDragDisplaceItem");
     ComponentRegistry::Register<PressDragDisplaceItem>("PressDragDisplaceItem");
-    ComponentRegistry::Register<Button>("Button");
+    // "Button" names the interface button in screens; the panel part kind goes by its own name.
+    ComponentRegistry::Register<Button>("PushButtonPanel");
     ComponentRegistry::Register<RemoveRust>("RemoveRust");
     ComponentRegistry::Register<Rust>("Rust");
     ComponentRegistry::Register<RepairShape>("RepairShape");
     RepairShape::RegisterHighlightShader();
+    ComponentRegistry::Register<PolishingPaint>("PolishingPaint");
 }
 
 }  // namespace game
