@@ -5,6 +5,7 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/appliance/MicrowaveOven.h"
+#include "game/appliance/Refrigerator.h"
 #include "game/appliance/WashingMachine.h"
 
 namespace game {
@@ -17,6 +18,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
     ComponentRegistry::Register<WashingMachine>("WashingMachine");
+    ComponentRegistry::Register<Refrigerator>("Refrigerator");
 }
 
 }  // namespace game
