@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> door(static_cast<size_t>(kSize) * kSize * 3), doorGloss(static_cast<size_t>(kSize) * kSize * 4);
     DrawWornDoor(door, doorGloss);
     std::vector<uint8_t> cleanGloss(doorGloss.size()), enamel(door.size());
-    const float gloss[4] = {0.6f, 0.6f, 0.6f, 0.95f}, white[3] = {0.95f, 0.95f, 0.94f};
+    const float gloss[4] = {0.3f, 0.3f, 0.3f, 0.95f}, white[3] = {0.95f, 0.95f, 0.94f};
     DrawFlat(cleanGloss, 4, gloss, 0.0f);
     DrawFlat(enamel, 3, white, 0.02f);
     if (!Write(dir / "WornDoor.png", 3, door) || !Write(dir / "WornDoorGloss.png", 4, doorGloss) ||
