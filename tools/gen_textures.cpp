@@ -1,7 +1,8 @@
 // Draws the surface textures at build time: rust in ragged patches over a
 // transparent ground (the rust layers), and brushed steel (the metal under
-// the rust and the panels). Writes <out>/Textures/Rust.png and
-// <out>/Textures/BrushedMetal.png, and prints the rust's opaque texel count,
+// the rust and the panels), and the refrigerator's worn door with its maps.
+// Writes <out>/Textures/Rust.png, <out>/Textures/BrushedMetal.png,
+// WornDoor.png, WornDoorGloss.png, DoorGloss.png and DoorEnamel.png, and prints the rust's opaque texel count,
 // which the rusty parts count against.
 //
 //   gen_textures OUT_DIR
@@ -104,6 +105,44 @@ void DrawMetal(std::vector<uint8_t>& px) {
     }
 }
 
+// A refrigerator door worn through: yellowed enamel with grime toward the
+// bottom, scratches, chips down to dark steel and rust blooming from them.
+// Also its metallic map (r metal, a gloss): dull, and duller still where it rusts.
+void DrawWornDoor(std::vector<uint8_t>& rgb, std::vector<uint8_t>& gloss) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+            // Yellowed, dirtier toward the bottom and the handle side.
+            const float grime = std::clamp(Fbm(u * 4, v * 4, 31, 4) * (1.35f - v * 0.9f) + (1 - u) * 0.15f, 0.0f, 1.0f);
+            float r = Mix(0.86f, 0.55f, grime), g = Mix(0.8f, 0.47f, grime), b = Mix(0.66f, 0.34f, grime);
+            // Scratches: thin slanted streaks of bare grey.
+            const float sc = std::fabs(std::sin((u * 0.8f + v * 0.35f) * 70.0f + Fbm(u * 3, v * 3, 37, 2) * 9.0f));
+            const float scratch = sc > 0.97f && Hash(x / 7, y / 4, 41) > 0.4f ? 0.45f : 0.0f;
+            r = Mix(r, 0.35f, scratch), g = Mix(g, 0.33f, scratch), b = Mix(b, 0.3f, scratch);
+            // Rust blooms from chips in the enamel.
+            const float chip = Fbm(u * 7, v * 7, 43, 5) + (1.0f - v) * 0.12f;
+            const float rust = std::clamp((chip - 0.5f) * 5.0f, 0.0f, 1.0f);
+            const float bare = std::clamp((chip - 0.62f) * 7.0f, 0.0f, 1.0f);
+            const float grain = Fbm(u * 30, v * 30, 47, 3);
+            r = Mix(r, Mix(0.42f, 0.66f, grain), rust), g = Mix(g, Mix(0.2f, 0.33f, grain), rust), b = Mix(b, Mix(0.07f, 0.13f, grain), rust);
+            r = Mix(r, 0.24f, bare * 0.7f), g = Mix(g, 0.14f, bare * 0.7f), b = Mix(b, 0.09f, bare * 0.7f);
+            const size_t i = static_cast<size_t>(kSize - 1 - y) * kSize + x;
+            rgb[i * 3] = Byte(r), rgb[i * 3 + 1] = Byte(g), rgb[i * 3 + 2] = Byte(b);
+            gloss[i * 4] = Byte(Mix(0.1f, 0.02f, rust)), gloss[i * 4 + 1] = gloss[i * 4], gloss[i * 4 + 2] = gloss[i * 4];
+            gloss[i * 4 + 3] = Byte(Mix(0.3f, 0.05f, rust) - grime * 0.15f);
+        }
+}
+
+// Flat maps: the clean metal under fresh paint or polish, and the enamel of a door never worn.
+void DrawFlat(std::vector<uint8_t>& px, int channels, const float* c, float noise) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float n = (Fbm((x + 0.5f) / kSize * 40, (y + 0.5f) / kSize * 40, 53, 2) - 0.5f) * noise;
+            for (int k = 0; k < channels; ++k)
+                px[(static_cast<size_t>(y) * kSize + x) * channels + k] = Byte(c[k] + (k < 3 ? n : 0.0f));
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +157,15 @@ int main(int argc, char** argv) {
     const int opaque = DrawRust(rust);
     DrawMetal(metal);
     if (!Write(dir / "Rust.png", 4, rust) || !Write(dir / "BrushedMetal.png", 3, metal)) return 1;
+    std::vector<uint8_t> door(static_cast<size_t>(kSize) * kSize * 3), doorGloss(static_cast<size_t>(kSize) * kSize * 4);
+    DrawWornDoor(door, doorGloss);
+    std::vector<uint8_t> cleanGloss(doorGloss.size()), enamel(door.size());
+    const float gloss[4] = {0.3f, 0.3f, 0.3f, 0.95f}, white[3] = {0.95f, 0.95f, 0.94f};
+    DrawFlat(cleanGloss, 4, gloss, 0.0f);
+    DrawFlat(enamel, 3, white, 0.02f);
+    if (!Write(dir / "WornDoor.png", 3, door) || !Write(dir / "WornDoorGloss.png", 4, doorGloss) ||
+        !Write(dir / "DoorGloss.png", 4, cleanGloss) || !Write(dir / "DoorEnamel.png", 3, enamel))
+        return 1;
     std::printf("gen_textures: Rust.png has %d rust texels\n", opaque);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "game/appliance/MicrowaveOven.h"
 #include "game/appliance/TVSuccessColorScreen.h"
 #include "game/appliance/Televison.h"
+#include "game/appliance/Refrigerator.h"
 #include "game/appliance/WashingMachine.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<Televison>("Televison");
     ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");
     ComponentRegistry::Register<WashingMachine>("WashingMachine");
+    ComponentRegistry::Register<Refrigerator>("Refrigerator");
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "game/base/PartIconType.h"
 
 namespace engine {
+class GameObject;
 class Texture;
 class Transform;
 }  // namespace engine
@@ -55,6 +56,10 @@ public:
     // Slides the done button in for a part past 85 %; again on each stamp restarts the slide.
     virtual void ShowDoneBtn(PaintPart* part) = 0;
     virtual void HideDoneBtn() = 0;
+    // Developer free colour choice: the button that offers the colours again while painting.
+    virtual void ShowTestColorBtn() {}
+    // A part now waits on the shelf; the HUD keeps it out of sight while another face is up.
+    virtual void OnShelved(engine::GameObject* /*item*/) {}
     // The sticker face for a sticker part.
     virtual void ShowStickItem(StickerPart* part) = 0;
     virtual void HideBottomItem() = 0;

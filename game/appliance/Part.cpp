@@ -199,6 +199,7 @@ Vec3 Part::ShowUIItem(engine::GameObject* item, float scale) {
         screen = hud->GetItemScreenPosition([ref] {
             if (engine::GameObject* go = ref.Get()) go->SetActive(true);
         });
+        hud->OnShelved(item);
     } else {
         item->SetActive(true);
     }

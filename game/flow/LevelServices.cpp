@@ -26,13 +26,20 @@ constexpr engine::Color kPaint[ToolController::paintColorCount] = {
     {0.85f, 0.12f, 0.1f}, {0.98f, 0.62f, 0.1f}, {0.98f, 0.88f, 0.15f}, {0.2f, 0.7f, 0.3f},
     {0.15f, 0.45f, 0.9f}, {0.5f, 0.25f, 0.75f}, {0.95f, 0.5f, 0.7f}, {0.1f, 0.1f, 0.12f}};
 
-std::shared_ptr<engine::Texture> Swatch(const engine::Color& c) {
-    auto t = std::make_shared<engine::Texture>(4, 4, engine::TextureFormat::RGBA32, false);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) t->SetPixel(x, y, c);
+std::shared_ptr<engine::Texture> Swatch(const engine::Color& c, int size = 4) {
+    auto t = std::make_shared<engine::Texture>(size, size, engine::TextureFormat::RGBA32, false);
+    t->Fill(c);
     return t;
 }
+// The polish texture is also every paint canvas: its size is the painting's resolution.
+constexpr int kPolishSize = 128;
 }  // namespace
+
+void LevelServices::AddPaintSwatches(ToolController& tools) {
+    tools.paintTextureArr.clear();
+    for (const engine::Color& c : kPaint) tools.paintTextureArr.push_back(Swatch(c));
+    tools.polishTexture = Swatch({0.93f, 0.94f, 0.97f}, kPolishSize);
+}
 
 void LevelServices::Build(engine::World& world) {
     MainCamera* main = MainCamera::InstanceOrNull();
@@ -65,8 +72,7 @@ void LevelServices::Build(engine::World& world) {
         engine::GameObject* tc = world.CreateObject("ToolController");
         tc->SetActive(false);
         auto* tools = tc->AddComponent<ToolController>();
-        for (const engine::Color& c : kPaint) tools->paintTextureArr.push_back(Swatch(c));
-        tools->polishTexture = Swatch({0.96f, 0.96f, 0.98f});
+        AddPaintSwatches(*tools);
         tools->redMaterial = std::make_shared<engine::Material>("Standard");
         tools->redMaterial->SetMainColor({0.9f, 0.12f, 0.1f, 1});
         tc->SetActive(true);

@@ -8,7 +8,11 @@ class World;
 
 namespace game {
 
+class ToolController;
+
 struct LevelServices {
+    // The eight paint swatches of the store and the HUD, and the polish texture every paint canvas copies.
+    static void AddPaintSwatches(ToolController& tools);
     // Call after the main camera and the screen manager exist.
     static void Build(engine::World& world);
 };

@@ -9,6 +9,7 @@
 #include "game/mechanics/Film.h"
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
+#include "game/mechanics/PolishingPaint.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
@@ -38,6 +39,7 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<Rust>("Rust");
     ComponentRegistry::Register<RepairShape>("RepairShape");
     RepairShape::RegisterHighlightShader();
+    ComponentRegistry::Register<PolishingPaint>("PolishingPaint");
 }
 
 }  // namespace game

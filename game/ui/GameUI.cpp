@@ -89,6 +89,8 @@ void GameUI::OnActive() {
     selectIndex = -1;
     videoPaintColorIndex = -1;
     currMaxIndex = 0;
+    shelvedItems_.clear();
+    hiddenShelf_.clear();
     showBottomItemCallBack.clear();
     isBottomItemSliding = false;
     if (engine::GameObject* panel = bottomItem.Get()) {
@@ -346,6 +348,15 @@ void GameUI::ShowBottomItem(BottomItemState state, std::function<void()> callBac
     }
     stopOperation = true;
     isBottomItemSliding = true;
+    if (state == BottomItemState::choosePart) {
+        engine::Ref<GameUI> self(this);
+        showBottomItemCallBack.push_back([self] {
+            if (GameUI* ui = self.Get()) ui->ShowShelvedParts();
+        });
+    } else {
+        // The 3D parts on the shelf draw over the interface: they must not sit on another face.
+        HideShelvedParts();
+    }
     if (auto* go = choosePartsItem.Get()) go->SetActive(state == BottomItemState::choosePart);
     if (auto* go = chooseColorItem.Get()) go->SetActive(state == BottomItemState::chooseColor);
     if (auto* go = chooseStickerItem.Get()) go->SetActive(state == BottomItemState::chooseSticker);
@@ -381,8 +392,35 @@ void GameUI::HideBottomItem() {
     uib::DOAnchorPos(panel, Vec2(bottomItemOriPos.x, bottomItemOriPos.y - bottomItemMoveOffset), kSlideTime)
         .SetEase(tw::Ease::InBack)
         .OnComplete([self] {
-            if (GameUI* ui = self.Get()) ui->stopOperation = false;
+            GameUI* ui = self.Get();
+            if (!ui) return;
+            ui->stopOperation = false;
+            // Parts still waiting on the shelf bring the shelf back once another face has gone.
+            if (!ui->hiddenShelf_.empty() && ui->currMaxIndex > 0) ui->ShowBottomItem(BottomItemState::choosePart, nullptr);
         });
+}
+
+void GameUI::OnShelved(engine::GameObject* item) {
+    if (!item) return;
+    for (auto& r : shelvedItems_)
+        if (r.Get() == item) return;
+    shelvedItems_.emplace_back(item);
+}
+
+void GameUI::HideShelvedParts() {
+    for (auto& r : shelvedItems_) {
+        engine::GameObject* go = r.Get();
+        // Only parts still on the shelf: fitted ones are back on their own layer.
+        if (!go || !go->ActiveSelf() || go->Layer() != ConstantVar::Layer::FrontItem) continue;
+        go->SetActive(false);
+        hiddenShelf_.push_back(r);
+    }
+}
+
+void GameUI::ShowShelvedParts() {
+    for (auto& r : hiddenShelf_)
+        if (engine::GameObject* go = r.Get()) go->SetActive(true);
+    hiddenShelf_.clear();
 }
 
 Vec3 GameUI::ShelfSlotWorld(int index) const {
@@ -508,6 +546,10 @@ void GameUI::ShowDoneBtn(PaintPart* p) {
 }
 
 void GameUI::HideDoneBtn() { SlideDoneBtn(false); }
+
+void GameUI::ShowTestColorBtn() {
+    if (engine::GameObject* b = testShowColorBtn.Get()) b->SetActive(true);
+}
 
 // The button slides in to its authored place or out by the move offset; the
 // HUD takes no presses while it moves.

@@ -150,6 +150,10 @@ public:
     // Done button (polishing and painting past 85 %).
     void ShowDoneBtn(PaintPart* p) override;
     void HideDoneBtn() override;
+    void ShowTestColorBtn() override;
+    void OnShelved(engine::GameObject* item) override;
+    // Shelved parts hidden while the colour or sticker face is up.
+    int HiddenShelfCount() const { return static_cast<int>(hiddenShelf_.size()); }
     void SlideDoneBtn(bool in);
     void ClickDoneBtn(int id);
     // Colour face.
@@ -193,6 +197,10 @@ private:
     void RunBottomCallbacks();
     engine::Vec3 ShelfSlotWorld(int index) const;
 
+    // Parts on the shelf hide while another face is up and come back with the shelf.
+    void HideShelvedParts();
+    void ShowShelvedParts();
+    std::vector<engine::Ref<engine::GameObject>> shelvedItems_, hiddenShelf_;
     engine::Ref<engine::ui::GridLayoutGroup> shelfGrid_;
     std::vector<engine::Vec3> shelfLocal_;  // slot centres in the shelf grid's space
     float bannerLift_ = 0;  // canvas units the bottom controls stand higher than authored

@@ -160,6 +160,45 @@ TEST_F(GameUIFacesTest, EightColoursWhereALockedOneIsUnlockedByAVideoButNotChose
     EXPECT_LT(game::uib::AnchorPos(hud->bottomItem.Get()).y, hud->bottomItemOriPos.y - 500);
 }
 
+// The shelved parts are 3D models drawn over the interface: they leave with the shelf
+// face and come back on it once the colour is chosen.
+TEST_F(GameUIFacesTest, PartsOnTheShelfHideWhileTheColoursAreUpAndComeBackWithTheShelf) {
+    Open();
+    engine::GameObject* part = W().CreateObject("ShelvedPlate");
+    part->SetLayer(game::ConstantVar::Layer::FrontItem);
+    part->SetActive(false);
+    engine::Ref<engine::GameObject> ref(part);
+    hud->GetItemScreenPosition([ref] { ref->SetActive(true); });
+    hud->OnShelved(part);
+    Step(0.5f);
+    ASSERT_TRUE(part->ActiveSelf());
+    FakePaint paint;
+    paint.hud = hud;
+    hud->ShowSelectColor(&paint, nullptr);
+    EXPECT_FALSE(part->ActiveSelf()) << "not over the colours";
+    EXPECT_EQ(hud->HiddenShelfCount(), 1);
+    Step(0.5f);
+    hud->ClickChooseColorBtn(0);
+    ASSERT_EQ(paint.chosen, std::vector<int>{0});
+    Step(0.5f);  // the colours go down
+    EXPECT_TRUE(hud->choosePartsItem->ActiveSelf()) << "the shelf comes back up for the part still on it";
+    Step(0.5f);
+    EXPECT_TRUE(part->ActiveSelf());
+    EXPECT_EQ(hud->HiddenShelfCount(), 0);
+    EXPECT_NEAR(game::uib::AnchorPos(hud->bottomItem.Get()).y, hud->bottomItemOriPos.y, 1.0f);
+}
+
+TEST_F(GameUIFacesTest, WithNothingOnTheShelfTheColoursGoDownForGood) {
+    Open();
+    FakePaint paint;
+    paint.hud = hud;
+    hud->ShowSelectColor(&paint, nullptr);
+    Step(0.5f);
+    hud->ClickChooseColorBtn(0);
+    Step(1.0f);
+    EXPECT_LT(game::uib::AnchorPos(hud->bottomItem.Get()).y, hud->bottomItemOriPos.y - 500);
+}
+
 TEST_F(GameUIFacesTest, TheStickerIsDraggedWithAPreviewAndNextFinishesThePart) {
     Open();
     FakeSticker sticker;

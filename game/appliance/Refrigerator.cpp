@@ -1,0 +1,41 @@
+#include "game/appliance/Refrigerator.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "game/presentation/EffectController.h"
+#include "game/presentation/SenseManager.h"
+
+namespace game {
+
+namespace {
+engine::GameObject* SuccessEffect() {
+    EffectController* fx = EffectController::InstanceOrNull();
+    return fx ? fx->GetEffect(EffectController::EffectType::refrigeratorSuccess) : nullptr;
+}
+}  // namespace
+
+void Refrigerator::DoSuccessBehaviour() {
+    if (engine::GameObject* fx = SuccessEffect()) {
+        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
+        fx->SetActive(false);
+        fx->SetActive(true);
+    }
+    if (engine::anim::Animator* a = animator.Get()) {
+        a->SetEnabled(true);
+        a->SetTrigger("Success");
+    }
+    SenseManager* sense = SenseManager::InstanceOrNull();
+    if (!sense) return;
+    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
+    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
+        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Refrigerator);
+    });
+}
+
+void Refrigerator::AfterDestroy() {
+    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+}
+
+void Refrigerator::OnDestroy() { CancelInvoke(); }
+
+}  // namespace game

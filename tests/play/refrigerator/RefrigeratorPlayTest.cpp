@@ -1,0 +1,334 @@
+// Plays the refrigerator's level parts headless with scripted touches: the
+// cover off its back and the compressor replaced, the condenser grille
+// brushed, the worn door polished and painted in a colour tapped on the HUD,
+// the control panel's broken buttons pulled and replaced, through to the
+// success show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "game/appliance/BenchScreens.h"
+#include "game/appliance/Refrigerator.h"
+#include "game/data/DataManager.h"
+#include "game/data/DataReader.h"
+#include "game/flow/LevelServices.h"
+#include "game/mechanics/Button.h"
+#include "game/mechanics/DragDisplaceItem.h"
+#include "game/mechanics/PolishingPaint.h"
+#include "game/tools/ToolBase.h"
+#include "tests/play/microwave/MicrowaveBench.h"
+#include "tests/support/AppliancePlayer.h"
+#include "tests/support/PlayTest.h"
+#include "tests/support/StepShots.h"
+
+using namespace rbtest;
+using engine::Vec2;
+using engine::Vec3;
+using game::PolishingPaint;
+
+namespace {
+
+class FridgePlayTest : public PlayTest {
+protected:
+    FridgePlayTest() {
+        bench.emplace(GetWorld());
+        game::LevelServices::AddPaintSwatches(*bench->tools);
+        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
+    }
+    ~FridgePlayTest() override {
+        player_.reset();
+        bench.reset();
+    }
+    void Shot(const std::string& name) { shots_.Shot(name); }
+    AppliancePlayer& Player() {
+        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
+        return *player_;
+    }
+    void Load(int levelPart) {
+        game::LevelController::Init();
+        game::LevelController::LoadAppliance(levelPart, false);
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        ASSERT_NE(model, nullptr);
+        bench->group = model->GetGroup();
+        bench->ui->OpenUI(game::UIType::GameUI);
+        game::LevelController::ActiveAppliance();
+    }
+    template <class T>
+    T* PartNamed(const std::string& name) {
+        engine::GameObject* go = bench->group->gameObject()->FindChild(name);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    game::GameUI* Hud() const { return bench->ui->gameUI.Get(); }
+    Vec2 ScreenOf(const Vec3& world) const {
+        const Vec3 p = bench->camera->WorldToScreenPoint(world);
+        return {p.x, p.y};
+    }
+    bool WaitFor(const std::function<bool()>& done, int frames = 400) { return RunUntil(done, frames); }
+    void Tap(Vec2 at) {
+        GetInput().QueuePointerDown(at);
+        StepFrames(1);
+        GetInput().QueuePointerUp(at);
+        StepFrames(1);
+    }
+    // A button of the interface, tapped where it is on the screen.
+    void TapUI(engine::GameObject* button) {
+        ASSERT_NE(button, nullptr);
+        const Vec3 p = button->transform()->Position();
+        Tap({p.x, p.y});
+    }
+
+    // Moves the tool in the finger's offset over the door's face in rows, `step` pixels apart.
+    void Sweep(PolishingPaint* part, float step, const std::function<bool()>& done) {
+        engine::Input& input = GetInput();
+        const Vec2 grab = App().ScreenSize() * 0.5f;
+        input.QueuePointerDown(grab);
+        StepFrames(1);
+        ASSERT_NE(part->currTool.Get(), nullptr) << part->Name() << " has no tool";
+        const Vec3 tool3 = bench->front->WorldToScreenPoint(part->currTool->transform()->Position());
+        const Vec2 tool(tool3.x, tool3.y);
+        const engine::Bounds b = part->itemColliderArr.front()->WorldBounds();
+        const Vec2 lo = ScreenOf(b.Min()), hi = ScreenOf(b.Max());
+        const Vec2 mn(std::min(lo.x, hi.x), std::min(lo.y, hi.y)), mx(std::max(lo.x, hi.x), std::max(lo.y, hi.y));
+        Vec2 finger = grab;
+        const int rows = static_cast<int>((mx.y - mn.y) / step) + 1;
+        for (int row = 0; row <= rows && !done(); ++row) {
+            const float y = std::min(mn.y + step * static_cast<float>(row), mx.y);
+            for (int k = 0; k <= 24 && !done(); ++k) {
+                const float t = static_cast<float>(k) / 24.0f;
+                const float x = (row % 2 == 0) ? mn.x + (mx.x - mn.x) * t : mx.x - (mx.x - mn.x) * t;
+                finger = grab + (Vec2(x, y) - tool);
+                input.QueuePointerMove(finger);
+                StepFrames(1);
+            }
+        }
+        input.QueuePointerUp(finger);
+        StepFrames(1);
+    }
+    void Polish(PolishingPaint* p) {
+        ASSERT_TRUE(WaitFor([&] { return p->isStartSuccess && p->currTool; })) << p->Name() << " has no polisher";
+        StepFrames(25);  // the polisher pops in
+        for (int pass = 0; pass < 4 && !p->IsFinish(); ++pass) Sweep(p, 55, [&] { return p->IsFinish(); });
+        // Short of 95 %: the done button finishes, as a player would press it.
+        if (!p->IsFinish() && Hud()->isShowDoneBtn) {
+            StepFrames(30);
+            TapUI(Hud()->doneBtn->gameObject());
+        }
+        EXPECT_TRUE(p->IsFinish()) << p->Name() << " is polished to " << p->Coverage() * 100 << " %";
+    }
+    void Paint(PolishingPaint* p, int colour) {
+        ASSERT_TRUE(WaitFor([&] { return p->isStartSuccess; })) << p->Name();
+        ASSERT_TRUE(WaitFor([&] { return Hud()->chooseColorItem->ActiveSelf() && !Hud()->stopOperation; }))
+            << "the colours never came up";
+        StepFrames(10);
+        Shot(std::to_string(game::LevelController::State().currLevelPartID) + "-colours");
+        TapUI(Hud()->colorItemArr[static_cast<size_t>(colour)].buttonListener->gameObject());
+        ASSERT_EQ(p->currState, PolishingPaint::state::paint) << "the colour tap did not reach the part";
+        StepFrames(25);  // the spray gun pops in
+        bool finishing = false;
+        auto done = [&] { return finishing || p->currState != PolishingPaint::state::paint; };
+        for (int pass = 0; pass < 4 && !done(); ++pass) Sweep(p, 75, done);
+        if (!done() && Hud()->isShowDoneBtn) {
+            StepFrames(30);
+            TapUI(Hud()->doneBtn->gameObject());
+        }
+        finishing = true;
+        EXPECT_TRUE(WaitFor([&] { return p->IsFinish(); }, 60)) << p->Name() << " is painted to " << p->Coverage() * 100 << " %";
+    }
+
+    Vec2 BinPoint() const {
+        game::LevelHud* hud = game::BenchScreens::CurrentHud();
+        Vec3 p = hud ? hud->GetTrashScreenPos() : Vec3(0);
+        return {p.x, p.y};
+    }
+    static Vec3 ColliderCentre(engine::GameObject* go) {
+        auto* box = go->GetComponent<engine::BoxCollider>();
+        return box ? go->transform()->TransformPoint(box->center) : go->transform()->Position();
+    }
+    // The broken compressor into the bin, the new one from the shelf onto its place.
+    void Replace(game::DragDisplaceItem* part) {
+        using S = game::DragDisplaceItem::state;
+        ASSERT_TRUE(WaitFor([&] { return part->isStartSuccess; }));
+        StepFrames(10);
+        if (part->currState == S::bad) {
+            App().Drag(ScreenOf(ColliderCentre(part->badItem.Get())), BinPoint(), 25);
+            StepFrames(15);
+            ASSERT_EQ(part->currState, S::empty) << part->Name() << ": the broken one missed the bin";
+        }
+        StepFrames(30);  // the new one settles on the shelf
+        const Vec3 grab = ColliderCentre(part->goodItem.Get());
+        const Vec3 offset = grab - part->goodItem->transform()->Position();
+        App().Drag(ScreenOf(grab), ScreenOf(part->GetOriGoodPosition() + offset), 30);
+        EXPECT_EQ(part->currState, S::good) << part->Name() << ": the new one did not go in";
+    }
+    // Each broken button gripped with the clamp, pulled, binned; then the new ones into their gaps.
+    void ReplaceButtons(game::Button* panel) {
+        using S = game::Button::state;
+        ASSERT_TRUE(WaitFor([&] { return panel->currTool.Get() != nullptr; })) << panel->Name() << " has no clamp";
+        StepFrames(30);
+        engine::Camera* front = bench->front;
+        while (!panel->currBtnIndexList.empty() && !HasFatalFailure()) {
+            const int i = panel->currBtnIndexList.front();
+            engine::GameObject* btn = panel->badBtns[static_cast<size_t>(i)].Get();
+            if (panel->currState == S::empty) {
+                const Vec3 tool = panel->currTool->transform()->Position();
+                const Vec3 b = btn->transform()->Position();
+                const Vec3 from = front->WorldToScreenPoint(tool), to = front->WorldToScreenPoint(Vec3(tool.x, b.y, b.z));
+                App().Drag({from.x, from.y}, {to.x, to.y}, 20);
+            }
+            ASSERT_EQ(panel->currState, S::pullOut) << panel->Name() << ": the clamp did not grip button " << i;
+            const Vec3 at = front->WorldToScreenPoint(btn->transform()->Position());
+            Player().HoldUntil({at.x, at.y}, [&] { return panel->currState == S::move; });
+            ASSERT_EQ(panel->currState, S::move) << panel->Name() << ": button " << i << " did not come out";
+            const Vec3 now = front->WorldToScreenPoint(btn->transform()->Position());
+            App().Drag({now.x, now.y}, BinPoint(), 25);
+            StepFrames(10);
+            ASSERT_NE(panel->currState, S::move) << panel->Name() << ": button " << i << " missed the bin";
+        }
+        StepFrames(20);
+        for (int i : std::vector<int>(panel->currEmptyBtnIndexList)) {
+            const Vec3 from = front->WorldToScreenPoint(panel->goodBtns[static_cast<size_t>(i)]->transform()->Position());
+            const Vec3 to = front->WorldToScreenPoint(panel->ButtonHome(i));
+            App().Drag({from.x, from.y}, {to.x, to.y}, 25);
+        }
+        EXPECT_TRUE(panel->IsFinish()) << panel->Name() << ": the new buttons are not all in";
+    }
+
+    // One gesture on whatever listens; the refrigerator's own kinds here, the rest by the shared player.
+    void WorkOnce(game::ItemBase* next, int colour) {
+        if (auto* p = dynamic_cast<PolishingPaint*>(next)) {
+            worked_.push_back(p->Name());
+            if (p->IsPolishing())
+                Polish(p);
+            else
+                Paint(p, colour);
+        } else if (auto* d = dynamic_cast<game::DragDisplaceItem*>(next)) {
+            worked_.push_back(d->Name());
+            Replace(d);
+            WaitFor([&] { return d->IsFinish(); });
+        } else if (auto* b = dynamic_cast<game::Button*>(next)) {
+            worked_.push_back(b->Name());
+            ReplaceButtons(b);
+            WaitFor([&] { return b->IsFinish(); });
+        } else {
+            worked_.push_back(next->Name());
+            Player().WorkOnce();
+        }
+    }
+    std::string Worked() const {
+        std::string s;
+        for (auto& w : worked_) s += w + " ";
+        return s;
+    }
+
+    std::optional<MicrowaveBench> bench;
+    std::optional<AppliancePlayer> player_;
+    std::vector<std::string> worked_;
+
+private:
+    StepShots shots_;
+};
+
+struct FridgeCase {
+    int levelPart;
+    std::vector<std::string> mustWork;
+};
+class FridgeLevelPartTest : public FridgePlayTest, public ::testing::WithParamInterface<FridgeCase> {};
+
+TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {
+    const FridgeCase& c = GetParam();
+    engine::LogCapture log;
+    Load(c.levelPart);
+    const std::string prefix = std::to_string(c.levelPart) + "-";
+    int shots = 0;
+    std::string lastShot;
+    const long until = App().FramesRun() + 15000;
+    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+        game::ItemBase* next = Player().Listening();
+        if (!next) {
+            StepFrames(5);
+            continue;
+        }
+        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+        if (phase != lastShot) {
+            lastShot = phase;
+            ++shots;
+            StepFrames(20);
+            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+        }
+        WorkOnce(next, 0);
+    }
+    ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
+    StepFrames(90);
+    Shot(prefix + "success");
+    for (const std::string& name : c.mustWork)
+        EXPECT_NE(std::find(worked_.begin(), worked_.end(), name), worked_.end()) << name << " is never worked: " << Worked();
+    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllLevelParts, FridgeLevelPartTest,
+                         ::testing::Values(FridgeCase{6001, {"Grille"}}, FridgeCase{6002, {"DoorPolish", "DoorPaint"}},
+                                           FridgeCase{6003, {"ScrewL", "ScrewR", "BackCover", "Compressor"}},
+                                           FridgeCase{6004, {"ButtonPanel"}}, FridgeCase{6005, {"DoorPaint"}},
+                                           FridgeCase{6006, {"Grille", "Compressor"}},
+                                           FridgeCase{6007, {"ButtonPanel", "DoorPolish", "DoorPaint"}},
+                                           FridgeCase{6008, {"Compressor", "DoorPaint"}}),
+                         [](const auto& info) { return std::to_string(info.param.levelPart); });
+
+// The door as the player sees it: worn, polished, then painted in the colour tapped on the HUD.
+class FridgeDoorPictures : public FridgePlayTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FridgeDoorPictures, WornPolishedAndPainted) {
+    const int colour = GetParam();
+    game::ToolController::Instance()->UnlockPaintColor(colour);
+    Load(6002);
+    auto* polish = PartNamed<PolishingPaint>("DoorPolish");
+    auto* paint = PartNamed<PolishingPaint>("DoorPaint");
+    ASSERT_TRUE(polish && paint);
+    ASSERT_TRUE(WaitFor([&] { return polish->isStartSuccess && polish->currTool; }, 600));
+    StepFrames(30);
+    const std::string name = "door-colour" + std::to_string(colour);
+    Shot(name + "-1-worn");
+    Polish(polish);
+    StepFrames(40);
+    Shot(name + "-2-polished");
+    Paint(paint, colour);
+    StepFrames(10);
+    Shot(name + "-3-painted");
+    const engine::Color want = game::ToolController::Instance()->GetPaintColor(colour);
+    const engine::Color got = paint->itemRendererArr.front()->SharedMaterial()->MainTexture()->GetPixel(1, 1);
+    EXPECT_NEAR(got.r, want.r, 0.01f);
+    EXPECT_NEAR(got.g, want.g, 0.01f);
+    EXPECT_NEAR(got.b, want.b, 0.01f);
+}
+INSTANTIATE_TEST_SUITE_P(TwoColours, FridgeDoorPictures, ::testing::Values(0, 4));
+
+// The first two refrigerator levels bring every kind of its parts.
+TEST_F(FridgePlayTest, TheFirstRefrigeratorLevelsMeetEveryPartKind) {
+    for (const char* table : {"Level", "Level B"}) {
+        auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
+        ASSERT_TRUE(levels) << table;
+        std::set<int> slots;
+        int fridgeLevels = 0;
+        for (game::LevelData& level : *levels) {
+            const auto ids = level.GetLevelPartArr();
+            if (ids.empty() || ids.front() / 1000 != 6 || ++fridgeLevels > 2) continue;
+            for (int id : ids) {
+                game::LevelPartData* row = game::DataManager::GetLevelPartData(id);
+                ASSERT_NE(row, nullptr) << id;
+                for (int s = 0; s <= game::LevelPartData::GetEndPart(); ++s)
+                    if (row->GetDepth(s) > 0) slots.insert(s);
+            }
+        }
+        // Compressor (Part02), grille (Part03), polish (Part04), paint (Part05), buttons (Part06).
+        for (int s : {1, 2, 3, 4, 5}) EXPECT_TRUE(slots.count(s)) << table << ": slot " << s + 1 << " never met";
+    }
+}
+
+}  // namespace
