@@ -160,9 +160,12 @@ void DragDisplaceItem::OnDrag(const Vec3& pos) {
         HideLevelPartItem(item);
         EndDrag();
         ShowGoodOnShelf();
-        if (GuidePanel* g = Guides())
+        if (GuidePanel* g = Guides()) {
+            // The arrow to the bin gives way to one from the shelf to the gap.
+            g->HideGuide(Guide::Arrow);
             if (engine::GameObject* good = goodItem.Get())
                 g->ShowGuide(Guide::Arrow, good->transform()->Position(), GetOriGoodPosition(), false);
+        }
         return;
     }
     if (currState == state::empty) {

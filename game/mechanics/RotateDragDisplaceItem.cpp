@@ -164,9 +164,12 @@ void RotateDragDisplaceItem::OnDrag(const Vec3& pos) {
         currState = state::empty;
         HideLevelPartItem(item);
         isPointDown = false;
-        if (GuidePanel* g = Guides())
+        if (GuidePanel* g = Guides()) {
+            // The arrow to the bin gives way to one from the shelf to the gap.
+            g->HideGuide(Guide::Arrow);
             if (engine::GameObject* good = goodItem.Get())
                 g->ShowGuide(Guide::Arrow, good->transform()->Position(), TargetPosition(), false);
+        }
         return;
     }
     if (currState != state::empty || isDragBad) return;

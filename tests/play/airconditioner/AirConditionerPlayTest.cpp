@@ -142,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(HandleAndBoard, MicrowaveReplacedPartsTest,
 
 // Both level tables bring the air conditioner within the first ten levels, and each of its
 // part kinds within its first level parts there.
-TEST(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels) {
+class AirConditionerLevels : public PlayTest {};  // the real content's tables
+
+TEST_F(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels) {
     for (const char* table : {"Level", "Level B"}) {
         auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
         ASSERT_TRUE(levels) << table;
