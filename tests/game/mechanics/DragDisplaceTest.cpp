@@ -300,3 +300,35 @@ TEST_F(DragDisplaceSetUpTest, FreeDropPutsTheNewPartOntoAnyRegisteredPlaceAndUnr
 }
 
 }  // namespace
+
+namespace {
+
+class ShelfTurnTest : public DisplaceTest<RotateDragDisplaceItem> {};
+
+// A long thin part turns its face to the player on the shelf, takes its own turn again
+// when picked up, turns back when it returns to the shelf and sits in its own turn once placed.
+TEST_F(ShelfTurnTest, TheTurnedNewPartFacesThePlayerOnlyOnTheShelf) {
+    part->isTurnOnShelf = true;
+    part->shelfEuler = Vec3(-60, 0, 30);
+    const engine::Quat own = Good()->transform()->LocalRotation();
+    const engine::Quat shelf = engine::math::Euler(part->shelfEuler);
+    auto near = [](const engine::Quat& a, const engine::Quat& b) { return engine::math::Angle(a, b) < 0.5f; };
+    Start();
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), shelf)) << "on the shelf from the start";
+    ASSERT_EQ(Bin(), Empty());
+    const Vec2 g = At(Good());
+    Hold(g, 0);
+    MoveTo(g, Vec2(650, 600), 8);
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), own)) << "picked up";
+    Release(Vec2(650, 600));
+    StepFrames(2);
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), shelf)) << "back on the shelf";
+    const Vec2 again = At(Good());
+    Hold(again, 0);
+    MoveTo(again, ScreenOf(Target()), 10);
+    Release(ScreenOf(Target()));
+    ASSERT_EQ(static_cast<int>(part->currState), GoodState());
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), own)) << "placed";
+}
+
+}  // namespace

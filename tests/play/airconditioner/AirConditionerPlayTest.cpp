@@ -35,7 +35,7 @@ struct LevelPartCase {
 
 class ApplianceLevelPartTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    ApplianceLevelPartTest() {
+    ApplianceLevelPartTest() : PlayTest(StepShots::Screen()) {
         bench.emplace(GetWorld());
         shots_.Enable(GetWorld());
     }

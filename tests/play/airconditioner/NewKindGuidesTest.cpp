@@ -106,7 +106,7 @@ float AngleGap(float a, float b) {
 
 class NewKindGuidesTest : public PlayTest {
 protected:
-    NewKindGuidesTest() {
+    NewKindGuidesTest() : PlayTest(StepShots::Screen()) {
         bench.emplace(GetWorld());
         shots_.Enable(GetWorld());
     }
