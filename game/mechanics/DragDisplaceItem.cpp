@@ -7,10 +7,12 @@
 #include "engine/tween/Tweens.h"
 #include "game/appliance/BenchScreens.h"
 #include "game/appliance/Group.h"
+#include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
 #include "game/base/UtilityTool.h"
 #include "game/mechanics/FingerDrag.h"
+#include "game/mechanics/Screw.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -98,10 +100,24 @@ void DragDisplaceItem::ShowGoodOnShelf() {
 
 void DragDisplaceItem::OnStart() {
     Part::OnStart();
-    if (!isStartSuccess || currState == state::good) return;
+    if (currState == state::good) return;
     engine::GameObject* good = goodItem.Get();
     engine::GameObject* bad = badItem.Get();
     if (!good || !bad) return;
+    if (!isStartSuccess) {
+        // Held by a fastener, in view: point at the broken part, unless the fastener is a
+        // screw, whose own hand shows where to press.
+        OnOff* next = nullptr;
+        if (mNode)
+            for (auto& f : mNode->onOffList)
+                if (f && !f->IsOpened()) {
+                    next = f.Get();
+                    break;
+                }
+        if (GuidePanel* g = Guides(); g && isStartSuccessBeforeOnOff && !dynamic_cast<Screw*>(next))
+            g->ShowGuide(Guide::clickItem, bad->transform()->Position());
+        return;
+    }
     oriPosition = space_.ToLocal(bad->transform()->Position());
     oriGoodPosition = space_.ToLocal(good->transform()->Position());
     if (isPreShowGoodItem) ShowGoodOnShelf();
