@@ -83,6 +83,7 @@ int RunWindow(const Options& o) {
         }
     };
     sdl.onBack = [&] { input.QueueBack(); };
+    sdl.onKeyUp = [&](char key) { input.QueueKeyUp(key); };
 
     const bool demo = o.Has("--demo");
     if (!demo) RunStartups(world, o);

@@ -79,7 +79,8 @@ void DemoController::OnEnable() {
             case InputEvent::Type::PointerDown: PointerDown(e.position); break;
             case InputEvent::Type::PointerMove: PointerMove(e.position); break;
             case InputEvent::Type::PointerUp: PointerUp(e.position); break;
-            case InputEvent::Type::Back: break;
+            case InputEvent::Type::Back:
+            case InputEvent::Type::KeyUp: break;
         }
     });
 }

@@ -12,6 +12,7 @@ public:
     void OnPointerMove(InputEvent& e) override { fn_(e); }
     void OnPointerUp(InputEvent& e) override { fn_(e); }
     void OnBack(InputEvent& e) override { fn_(e); }
+    void OnKeyUp(InputEvent& e) override { fn_(e); }
 
 private:
     std::function<void(InputEvent&)> fn_;
@@ -24,6 +25,7 @@ const char* InputEventTypeName(InputEvent::Type type) {
         case InputEvent::Type::PointerMove: return "pointer move";
         case InputEvent::Type::PointerUp: return "pointer up";
         case InputEvent::Type::Back: return "back";
+        case InputEvent::Type::KeyUp: return "key up";
     }
     return "?";
 }
@@ -36,6 +38,19 @@ void Input::Queue(const InputEvent& event) {
     InputEvent e = event;
     e.consumed = false;
     queue_.push_back(e);
+}
+
+void Input::QueueKeyUp(char key) {
+    if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+    if (key < 'a' || key > 'z') return;
+    InputEvent e{InputEvent::Type::KeyUp, {}, false};
+    e.key = key;
+    Queue(e);
+}
+
+bool Input::KeyUpThisFrame(char key) const {
+    if (key >= 'A' && key <= 'Z') key = static_cast<char>(key - 'A' + 'a');
+    return std::find(keysUpThisFrame_.begin(), keysUpThisFrame_.end(), key) != keysUpThisFrame_.end();
 }
 
 void Input::Insert(Slot slot) {
@@ -83,6 +98,7 @@ void Input::RemoveHandler(int id) {
 void Input::OnPhase(FramePhase phase) {
     if (phase != FramePhase::Input) return;
     downThisFrame_ = upThisFrame_ = backThisFrame_ = false;
+    keysUpThisFrame_.clear();
     frameStartPosition_ = position_;
     // Events queued by handlers while these are applied wait for the next frame.
     std::vector<InputEvent> events = std::exchange(queue_, {});
@@ -116,6 +132,10 @@ void Input::Apply(InputEvent e) {
             backThisFrame_ = true;
             Dispatch(e);
             break;
+        case T::KeyUp:
+            keysUpThisFrame_.push_back(e.key);
+            Dispatch(e);
+            break;
     }
 }
 
@@ -130,6 +150,7 @@ void Input::Dispatch(InputEvent& e) {
             case InputEvent::Type::PointerMove: s.handler->OnPointerMove(e); break;
             case InputEvent::Type::PointerUp: s.handler->OnPointerUp(e); break;
             case InputEvent::Type::Back: s.handler->OnBack(e); break;
+            case InputEvent::Type::KeyUp: s.handler->OnKeyUp(e); break;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Input: one pointer (finger or mouse) and the back key, as a world system.
+// Input: one pointer (finger or mouse), the back key and released letter keys
+// (a desktop keyboard, for developer shortcuts), as a world system.
 //
 // Platform loops (SDL desktop, headless scripts) Queue events at any time; at
 // the start of the next frame (FramePhase::Input) every queued event is applied
@@ -28,9 +29,10 @@
 namespace engine {
 
 struct InputEvent {
-    enum class Type { PointerDown, PointerMove, PointerUp, Back };
+    enum class Type { PointerDown, PointerMove, PointerUp, Back, KeyUp };
     Type type = Type::PointerDown;
     Vec2 position{0.0f, 0.0f};  // pointer events only
+    char key = 0;               // KeyUp only: the letter, lower case
     bool consumed = false;
 };
 
@@ -43,6 +45,7 @@ public:
     virtual void OnPointerMove(InputEvent&) {}
     virtual void OnPointerUp(InputEvent&) {}
     virtual void OnBack(InputEvent&) {}
+    virtual void OnKeyUp(InputEvent&) {}
 };
 
 class Input : public WorldSystem {
@@ -56,6 +59,8 @@ public:
     void QueuePointerMove(Vec2 position) { Queue({InputEvent::Type::PointerMove, position, false}); }
     void QueuePointerUp(Vec2 position) { Queue({InputEvent::Type::PointerUp, position, false}); }
     void QueueBack() { Queue({InputEvent::Type::Back, {}, false}); }
+    // A released letter key ('a' to 'z'; upper case is folded); anything else is ignored.
+    void QueueKeyUp(char key);
     size_t QueuedCount() const { return queue_.size(); }
 
     // Polled state of the current frame.
@@ -63,6 +68,8 @@ public:
     bool PointerDownThisFrame() const { return downThisFrame_; }
     bool PointerUpThisFrame() const { return upThisFrame_; }
     bool BackThisFrame() const { return backThisFrame_; }
+    // The letter key was released during this frame's events.
+    bool KeyUpThisFrame(char key) const;
     bool PressConsumed() const { return pressConsumed_; }
     Vec2 PointerPosition() const { return position_; }
     // Movement of the pointer during this frame's events.
@@ -102,6 +109,7 @@ private:
     bool downThisFrame_ = false;
     bool upThisFrame_ = false;
     bool backThisFrame_ = false;
+    std::vector<char> keysUpThisFrame_;
     bool pressConsumed_ = false;
     Vec2 position_{0.0f, 0.0f};
     Vec2 frameStartPosition_{0.0f, 0.0f};

@@ -106,6 +106,10 @@ bool SdlApp::PollEvents() {
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat && onBack) onBack();
                 break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z && onKeyUp)
+                    onKeyUp(static_cast<char>('a' + (e.key.keysym.sym - SDLK_a)));
+                break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
                     mouseDown_ = true;

@@ -59,6 +59,8 @@ public:
 
     std::function<void(const SdlPointer&)> onPointer;
     std::function<void()> onBack;
+    // A letter key let go ('a' to 'z').
+    std::function<void(char)> onKeyUp;
     bool QuitRequested() const { return quit_; }
 
 private:

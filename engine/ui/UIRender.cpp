@@ -93,6 +93,7 @@ UISystem::UISystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) 
                     break;
                 }
                 case InputEvent::Type::Back: BackKey(); break;
+                case InputEvent::Type::KeyUp: break;
             }
         },
         100);

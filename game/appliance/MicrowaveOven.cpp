@@ -1,9 +1,12 @@
 #include "game/appliance/MicrowaveOven.h"
 
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Input.h"
 #include "engine/render/Material.h"
 #include "engine/tween/Tweens.h"
 #include "game/appliance/Group.h"
+#include "game/base/DevSwitches.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/SenseManager.h"
 
@@ -90,7 +93,17 @@ void MicrowaveOven::ResetAnimator() {
         a->SetEnabled(true);
         a->SetEnabled(false);
     }
+    if (playStarted_) return;
+    playStarted_ = true;
     if (Group* g = gameObject()->GetComponent<Group>()) g->OnStart();
+}
+
+void MicrowaveOven::Update() {
+    if (!DevSwitches::Current().isMicrowaveFlyOut) return;
+    if (!gameObject()->GetWorld()->GetSystem<engine::Input>().KeyUpThisFrame('a')) return;
+    // The repaired oven's own show is on: leave it be.
+    if (Group* g = gameObject()->GetComponent<Group>(); g && g->isSuccess) return;
+    PlayAppShowAnima();
 }
 
 void MicrowaveOven::AfterDestroy() {

@@ -40,12 +40,16 @@ public:
     }
 
 protected:
+    // Developer shortcut: with the fly-out switch on (the behaviour then stays enabled during
+    // play), letting go of the A key plays the show again.
+    void Update() override;
     void OnDestroy() override;
 
 private:
     void HideBubble();
     void ResetAnimator();
     engine::Material* BubbleMaterial() const;
+    bool playStarted_ = false;  // a later show must not start the step list over mid-repair
 };
 
 }  // namespace game

@@ -141,8 +141,8 @@ void Button::OnStart() {
     }
     currState = state::empty;
     for (int i : currBtnIndexList) ShowUIItem(goodBtns[static_cast<size_t>(i)].Get(), uiScale.x);
-    // The sliding hand over the first broken button: steer the tool there.
-    if (GuidePanel* g = Guides()) g->ShowGuide(Guide::freeMove, Of(badBtns[static_cast<size_t>(currBtnIndexList.front())])->Position());
+    // The hand traces its loops a little above the middle: steer the clamp about.
+    if (GuidePanel* g = Guides()) g->ShowGuide(Guide::freeMove, kFreeMoveGuideOffset);
     if (badMaterial)
         for (auto& r : badButtonRendererArr)
             if (r) r->SetSharedMaterial(badMaterial);

@@ -25,6 +25,8 @@ public:
     static constexpr float kGripDistance = 0.04f;  // tool to button, and a new button to its gap
     static constexpr float kPullDistance = 0.05f;  // how far a held button comes out
     static constexpr float kPulledOutDistance = 0.1f;
+    // Where the steering hint's loops sit, in interface units from their rest.
+    static inline const engine::Vec3 kFreeMoveGuideOffset{0, 150, 0};
 
     Button() = default;
 

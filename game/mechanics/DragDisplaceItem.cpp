@@ -7,11 +7,13 @@
 #include "engine/tween/Tweens.h"
 #include "game/appliance/BenchScreens.h"
 #include "game/appliance/Group.h"
+#include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
 #include "game/base/UtilityTool.h"
 #include "game/mechanics/FingerDrag.h"
 #include "game/mechanics/PartKit.h"
+#include "game/mechanics/Screw.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -91,10 +93,24 @@ void DragDisplaceItem::ShowGoodOnShelf() {
 
 void DragDisplaceItem::OnStart() {
     Part::OnStart();
-    if (!isStartSuccess || currState == state::good) return;
+    if (currState == state::good) return;
     engine::GameObject* good = goodItem.Get();
     engine::GameObject* bad = badItem.Get();
     if (!good || !bad) return;
+    if (!isStartSuccess) {
+        // Held by a fastener, in view: point at the broken part, unless the fastener is a
+        // screw, whose own hand shows where to press.
+        OnOff* next = nullptr;
+        if (mNode)
+            for (auto& f : mNode->onOffList)
+                if (f && !f->IsOpened()) {
+                    next = f.Get();
+                    break;
+                }
+        if (GuidePanel* g = Guides(); g && isStartSuccessBeforeOnOff && !dynamic_cast<Screw*>(next))
+            g->ShowGuide(Guide::clickItem, bad->transform()->Position());
+        return;
+    }
     oriPosition = space_.ToLocal(bad->transform()->Position());
     oriGoodPosition = space_.ToLocal(good->transform()->Position());
     if (isPreShowGoodItem) ShowGoodOnShelf();
@@ -153,9 +169,12 @@ void DragDisplaceItem::OnDrag(const Vec3& pos) {
         HideLevelPartItem(item);
         EndDrag();
         ShowGoodOnShelf();
-        if (GuidePanel* g = Guides())
+        if (GuidePanel* g = Guides()) {
+            // The arrow to the bin gives way to one from the shelf to the gap.
+            g->HideGuide(Guide::Arrow);
             if (engine::GameObject* good = goodItem.Get())
                 g->ShowGuide(Guide::Arrow, good->transform()->Position(), GetOriGoodPosition(), false);
+        }
         return;
     }
     if (currState == state::empty) {

@@ -147,9 +147,12 @@ void PressDragDisplaceItem::OnDrag(const Vec3& pos) {
         tw::Kill(item->transform());
         HideLevelPartItem(item);
         isPointDown = false;
-        if (GuidePanel* g = Guides())
+        if (GuidePanel* g = Guides()) {
+            // The arrow to the bin gives way to one from the shelf to the gap.
+            g->HideGuide(Guide::Arrow);
             if (engine::GameObject* good = goodItem.Get())
                 g->ShowGuide(Guide::Arrow, good->transform()->Position(), TargetPosition(), false);
+        }
         return;
     }
     if (currState != state::empty || !isDragGood) return;

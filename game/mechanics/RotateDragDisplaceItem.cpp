@@ -73,6 +73,7 @@ void RotateDragDisplaceItem::Init() {
     startEuler = bad->transform()->LocalEulerAngles();
     oriScale = bad->transform()->LocalScale();
     goodOriScale_ = good->transform()->LocalScale();
+    goodOriRotation_ = good->transform()->LocalRotation();
     SetMark(currState == state::good ? goodMartMat : badMarkMat);
     SetColliders(false);
 }
@@ -91,6 +92,7 @@ void RotateDragDisplaceItem::OnStart() {
         goodShown_ = true;
         oriGoodItemPos = ShowUIItem(good, uiScale.x);
         good->transform()->SetLocalScale(uiScale);
+        ShelfTurn(good, true);
     }
     if (GuidePanel* g = Guides())
         if (engine::GameObject* bad = badItem.Get()) g->ShowGuide(Guide::clickItem, bad->transform()->Position());
@@ -117,6 +119,12 @@ void RotateDragDisplaceItem::OnPointDown(const Vec3& pos) {
         item->transform()->SetLocalScale(dragBadAwayScale);
     else if (!(currState == state::rotate && badHit))
         item->transform()->SetLocalScale(Vec3(1));
+    if (!badHit) ShelfTurn(item, false);
+}
+
+void RotateDragDisplaceItem::ShelfTurn(engine::GameObject* good, bool onShelf) {
+    if (!good || !isTurnOnShelf) return;
+    good->transform()->SetLocalRotation(onShelf ? engine::math::Euler(shelfEuler) : goodOriRotation_);
 }
 
 void RotateDragDisplaceItem::Turn(float t) {
@@ -157,9 +165,12 @@ void RotateDragDisplaceItem::OnDrag(const Vec3& pos) {
         currState = state::empty;
         HideLevelPartItem(item);
         isPointDown = false;
-        if (GuidePanel* g = Guides())
+        if (GuidePanel* g = Guides()) {
+            // The arrow to the bin gives way to one from the shelf to the gap.
+            g->HideGuide(Guide::Arrow);
             if (engine::GameObject* good = goodItem.Get())
                 g->ShowGuide(Guide::Arrow, good->transform()->Position(), TargetPosition(), false);
+        }
         return;
     }
     if (currState != state::empty || isDragBad) return;
@@ -168,6 +179,7 @@ void RotateDragDisplaceItem::OnDrag(const Vec3& pos) {
     currState = state::good;
     isPointDown = false;
     item->transform()->SetPosition(target);
+    ShelfTurn(item, false);
     if (goodShown_)
         if (LevelHud* h = Hud()) h->ReduceMaxIndex();
     goodShown_ = false;
@@ -199,6 +211,7 @@ void RotateDragDisplaceItem::OnPointUp(const Vec3& pos) {
         if (!isDragBad) {
             item->transform()->SetPosition(oriGoodItemPos);
             item->transform()->SetLocalScale(uiScale);
+            ShelfTurn(item, true);
         } else if (currState == state::bad) {
             item->transform()->SetPosition(TargetPosition());
             UtilityTool::SetLayer(item, oriLayer, true);
@@ -226,6 +239,7 @@ void RotateDragDisplaceItem::TestPassPart() {
         good->SetActive(true);
         good->transform()->SetPosition(TargetPosition());
         good->transform()->SetLocalScale(goodOriScale_);
+        ShelfTurn(good, false);
         UtilityTool::SetLayer(good, oriLayer, true);
     }
     if (goodShown_)

@@ -49,6 +49,10 @@ public:
     engine::Vec3 oriScale{1};
     engine::Vec3 dragBadAwayScale{1, 1, 1};
     bool isVibrate = false;
+    // A long thin part would show its edge on the shelf: there it is turned to shelfEuler
+    // (local Euler angles), and it takes its own turn again when picked up.
+    bool isTurnOnShelf = false;
+    engine::Vec3 shelfEuler{0};
 
     void Init() override;
     void OnPointDown(const engine::Vec3& pos) override;
@@ -78,7 +82,9 @@ public:
             .Field("badMarkMat", &RotateDragDisplaceItem::badMarkMat)
             .Field("goodMartMat", &RotateDragDisplaceItem::goodMartMat)
             .Field("checkTrashScreenDistance", &RotateDragDisplaceItem::checkTrashScreenDistance)
-            .Field("dragBadAwayScale", &RotateDragDisplaceItem::dragBadAwayScale);
+            .Field("dragBadAwayScale", &RotateDragDisplaceItem::dragBadAwayScale)
+            .Field("isTurnOnShelf", &RotateDragDisplaceItem::isTurnOnShelf)
+            .Field("shelfEuler", &RotateDragDisplaceItem::shelfEuler);
     }
 
 private:
@@ -87,8 +93,11 @@ private:
     void SetMark(const std::shared_ptr<engine::Material>& m);
     void StopVibrate();
     void Turn(float t);
+    // The new item's turn on the shelf, or its own when off it.
+    void ShelfTurn(engine::GameObject* good, bool onShelf);
     ApplianceSpace space_;
     engine::Vec3 goodOriScale_{1};
+    engine::Quat goodOriRotation_{1, 0, 0, 0};
     bool goodShown_ = false;
 };
 

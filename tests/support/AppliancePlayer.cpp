@@ -192,21 +192,28 @@ Vec2 BinPoint() {
 }
 }  // namespace
 
+void AppliancePlayer::Stroke(game::ItemBase* item, const char* name) {
+    if (beforeStroke) beforeStroke(item, name);
+}
+
 void AppliancePlayer::Replace(game::ItemBase* part) {
     Displaced d = Describe(part);
     ASSERT_TRUE(d.bad && d.good) << part->Name() << " is not a replaced part";
     if (!d.loose()) {
+        Stroke(part, "free");
         HoldUntil(ScreenOf(ColliderCentre(d.bad)), d.loose, 400);
         ASSERT_TRUE(d.loose()) << part->Name() << " did not come loose";
     }
     if (!d.binned()) {
         // Straight into the bin; the HUD's bin is a drop target, so no check for what lies under the end point.
+        Stroke(part, "bin");
         ExpectOnTheGame(ScreenOf(ColliderCentre(d.bad)));
         app_.Drag(ScreenOf(ColliderCentre(d.bad)), BinPoint(), 25);
         app_.StepFrames(15);
         ASSERT_TRUE(d.binned()) << part->Name() << ": the broken one missed the bin";
     }
     app_.StepFrames(30);  // the new one settles on the shelf
+    Stroke(part, "place");
     const Vec3 grab = ColliderCentre(d.good);
     const Vec3 offset = grab - d.good->transform()->Position();
     app_.Drag(ScreenOf(grab), ScreenOf(d.target() + offset), 30);
@@ -225,6 +232,7 @@ void AppliancePlayer::ReplaceButtons(game::Button* panel) {
             const Vec3 tool = panel->currTool->transform()->Position();
             const Vec3 b = btn->transform()->Position();
             Vec3 from = front_->WorldToScreenPoint(tool), to = front_->WorldToScreenPoint(Vec3(tool.x, b.y, b.z));
+            Stroke(panel, "steer");
             Drag({from.x, from.y}, {to.x, to.y}, 20);
         }
         ASSERT_EQ(panel->currState, S::pullOut) << panel->Name() << ": the clamp did not grip button " << i << " clamp at "
@@ -233,9 +241,11 @@ void AppliancePlayer::ReplaceButtons(game::Button* panel) {
                                                 << panel->currTool->transform()->Position().z << " button at "
                                                 << btn->transform()->Position().y << "," << btn->transform()->Position().z;
         const Vec3 at = front_->WorldToScreenPoint(btn->transform()->Position());
+        Stroke(panel, "pull");
         HoldUntil({at.x, at.y}, [&] { return panel->currState == S::move; });
         ASSERT_EQ(panel->currState, S::move) << panel->Name() << ": button " << i << " did not come out";
         const Vec3 now = front_->WorldToScreenPoint(btn->transform()->Position());
+        Stroke(panel, "carry");
         app_.Drag({now.x, now.y}, BinPoint(), 25);
         app_.StepFrames(10);
         ASSERT_NE(panel->currState, S::move) << panel->Name() << ": button " << i << " missed the bin";
@@ -244,6 +254,7 @@ void AppliancePlayer::ReplaceButtons(game::Button* panel) {
     for (int i : std::vector<int>(panel->currEmptyBtnIndexList)) {
         const Vec3 from = front_->WorldToScreenPoint(panel->goodBtns[static_cast<size_t>(i)]->transform()->Position());
         const Vec3 to = front_->WorldToScreenPoint(panel->ButtonHome(i));
+        Stroke(panel, "fit");
         app_.Drag({from.x, from.y}, {to.x, to.y}, 25);
     }
     EXPECT_TRUE(panel->IsFinish()) << panel->Name() << ": the new buttons are not all in";

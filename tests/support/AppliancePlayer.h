@@ -47,6 +47,9 @@ public:
     // The items worked so far, in order (an item appears once per gesture).
     const std::vector<std::string>& Worked() const { return worked_; }
     std::string WorkedText() const;
+    // Called before each stroke of a replaced part or a button panel, with the stroke's name:
+    // "free", "bin", "place" (replaced parts); "steer", "pull", "carry", "fit" (button panels).
+    std::function<void(game::ItemBase*, const std::string&)> beforeStroke;
 
     // Gestures, for tests that play a level part step by step.
     void HoldUntil(engine::Vec2 at, const std::function<bool()>& done, int maxFrames = 400);
@@ -87,6 +90,7 @@ private:
     void ExpectOnTheGame(engine::Vec2 at) const;
     // One gesture on the item that is listening.
     void Work(game::ItemBase* item);
+    void Stroke(game::ItemBase* item, const char* name);
     engine::HeadlessApp& app_;
     engine::Camera* camera_;
     engine::Camera* front_;

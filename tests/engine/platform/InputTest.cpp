@@ -70,6 +70,30 @@ TEST(InputTest, PolledStateFollowsAPressAcrossFrames) {
     EXPECT_EQ(Poll(in), (Polled{false, false, false, false}));
 }
 
+// Letter keys let go: seen for their frame only, upper case folded, anything else dropped.
+TEST(InputTest, AReleasedLetterKeyIsSeenForItsFrameOnly) {
+    HeadlessApp app;
+    Input& in = app.GetInput();
+    std::vector<char> seen;
+    in.AddHandler([&](InputEvent& e) {
+        if (e.type == InputEvent::Type::KeyUp) seen.push_back(e.key);
+    });
+    in.QueueKeyUp('a');
+    in.QueueKeyUp('Q');
+    in.QueueKeyUp('1');
+    in.QueueKeyUp('\0');
+    EXPECT_EQ(in.QueuedCount(), 2u);
+    app.StepFrames(1);
+    EXPECT_TRUE(in.KeyUpThisFrame('a'));
+    EXPECT_TRUE(in.KeyUpThisFrame('A'));
+    EXPECT_TRUE(in.KeyUpThisFrame('q'));
+    EXPECT_FALSE(in.KeyUpThisFrame('b'));
+    EXPECT_EQ(seen, (std::vector<char>{'a', 'q'}));
+    app.StepFrames(1);
+    EXPECT_FALSE(in.KeyUpThisFrame('a'));
+    EXPECT_FALSE(in.BackThisFrame());
+}
+
 TEST(InputTest, EveryEventQueuedForOneFrameIsDeliveredInOrder) {
     HeadlessApp app;
     std::vector<std::string> seen;

@@ -5,7 +5,13 @@
 #include "game/mechanics/RotateDragDisplaceItem.h"
 
 #include "engine/core/Transform.h"
+#include "engine/prefab/Prefab.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "game/base/DevSwitches.h"
+#include "game/presentation/GuidePanel.h"
+#include "game/presentation/PresentationComponents.h"
+#include "game/ui/UIComponents.h"
 #include "tests/game/mechanics/MechanicsFixture.h"
 
 using namespace rbtest;
@@ -297,6 +303,85 @@ TEST_F(DragDisplaceSetUpTest, FreeDropPutsTheNewPartOntoAnyRegisteredPlaceAndUnr
     EXPECT_LT(glm::length(Good()->transform()->Position() - second->GetOriGoodPosition()), 1e-4f);
     ASSERT_EQ(group->currDragDisplaceItemList.size(), 1u);
     EXPECT_EQ(group->currDragDisplaceItemList[0].Get(), part);
+}
+
+}  // namespace
+
+namespace {
+
+class ShelfTurnTest : public DisplaceTest<RotateDragDisplaceItem> {};
+
+// A long thin part turns its face to the player on the shelf, takes its own turn again
+// when picked up, turns back when it returns to the shelf and sits in its own turn once placed.
+TEST_F(ShelfTurnTest, TheTurnedNewPartFacesThePlayerOnlyOnTheShelf) {
+    part->isTurnOnShelf = true;
+    part->shelfEuler = Vec3(-60, 0, 30);
+    const engine::Quat own = Good()->transform()->LocalRotation();
+    const engine::Quat shelf = engine::math::Euler(part->shelfEuler);
+    auto near = [](const engine::Quat& a, const engine::Quat& b) { return engine::math::Angle(a, b) < 0.5f; };
+    Start();
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), shelf)) << "on the shelf from the start";
+    ASSERT_EQ(Bin(), Empty());
+    const Vec2 g = At(Good());
+    Hold(g, 0);
+    MoveTo(g, Vec2(650, 600), 8);
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), own)) << "picked up";
+    Release(Vec2(650, 600));
+    StepFrames(2);
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), shelf)) << "back on the shelf";
+    const Vec2 again = At(Good());
+    Hold(again, 0);
+    MoveTo(again, ScreenOf(Target()), 10);
+    Release(ScreenOf(Target()));
+    ASSERT_EQ(static_cast<int>(part->currState), GoodState());
+    EXPECT_TRUE(near(Good()->transform()->LocalRotation(), own)) << "placed";
+}
+
+}  // namespace
+
+namespace {
+
+class HeldDisplaceTest : public DisplaceTest<DragDisplaceItem> {
+protected:
+    HeldDisplaceTest() {
+        game::RegisterUIComponents();
+        game::RegisterPresentationComponents();
+        engine::GameObject* canvas = GetWorld().CreateObject("Canvas");
+        canvas->AddComponent<engine::ui::RectTransform>();
+        canvas->AddComponent<engine::ui::Canvas>();
+        canvas->AddComponent<engine::ui::CanvasScaler>();
+        guides = engine::Prefab::Load("Screen/GuidePanel")->Instantiate(GetWorld(), canvas->transform())->GetComponent<game::GuidePanel>();
+        StepFrames(1);
+    }
+    game::GuidePanel* guides = nullptr;
+};
+
+// A guided replaced part held by a fastener that is not a screw points at itself until the
+// fastener is off; then the arrow to the bin takes over.
+TEST_F(HeldDisplaceTest, AGuidedPartHeldByAFastenerTapsOnItselfUntilItIsFree) {
+    using Guide = game::GuidePanel::GuideType;
+    auto name = [](Guide g) { return engine::reflect::TypeOf<Guide>().EnumName(static_cast<int>(g)); };
+    // Level 1's first level part guides the Part04 slot.
+    game::LevelController::State().currLevel = 1;
+    game::LevelController::State().currLevelPart = 0;
+    auto* held = AddDisplace("Handle", 2, PartType::Part04, {-0.6f, -0.6f, 0});
+    auto* clip = AddFastener<TapScrew>(held, "Clip", {-0.6f, -0.1f, -0.3f});
+    clip->gameObject()->AddComponent<engine::BoxCollider>()->size = Vec3(0.15f);
+    std::vector<game::PartNodeKey> tree{{0, 2}, {1, 0}, {2, 0}};
+    Begin(tree, {{PartType::Part04}});
+    ASSERT_TRUE(RunUntil([&] { return held->isStartSuccessBeforeOnOff; }, 120));
+    StepFrames(2);
+    ASSERT_TRUE(held->isGuide);
+    EXPECT_FALSE(held->isStartSuccess);
+    ASSERT_TRUE(guides->isShowGuide) << "no hint while the clip holds the part";
+    EXPECT_EQ(name(guides->ShownType()), name(Guide::clickItem));
+    const Vec2 at = ScreenOf(clip->transform()->Position());
+    Hold(at, 1);
+    Release(at);
+    ASSERT_TRUE(RunUntil([&] { return held->isStartSuccess; }, 120));
+    StepFrames(2);
+    ASSERT_TRUE(guides->isShowGuide);
+    EXPECT_EQ(name(guides->ShownType()), name(Guide::Arrow)) << "the arrow to the bin once the part is free";
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct LevelPartCase {
 
 class ApplianceLevelPartTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    ApplianceLevelPartTest() {
+    ApplianceLevelPartTest() : PlayTest(StepShots::Screen()) {
         bench.emplace(GetWorld());
         shots_.Enable(GetWorld());
     }
@@ -142,7 +142,9 @@ INSTANTIATE_TEST_SUITE_P(HandleAndBoard, MicrowaveReplacedPartsTest,
 
 // Both level tables bring the air conditioner within the first ten levels, and each of its
 // part kinds within its first level parts there.
-TEST(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels) {
+class AirConditionerLevels : public PlayTest {};  // the real content's tables
+
+TEST_F(AirConditionerLevels, ANewPlayerMeetsItAndEveryKindWithinTheFirstTenLevels) {
     for (const char* table : {"Level", "Level B"}) {
         auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
         ASSERT_TRUE(levels) << table;
@@ -225,6 +227,33 @@ TEST_F(ApplianceBenchTest, TheMicrowaveShowPlaysInItsBubbleAndThenStartsPlay) {
     StepFrames(60 * 2);  // past 5 s: play has begun and the animator rests
     EXPECT_FALSE(animator->Enabled());
     EXPECT_TRUE(RunUntil(listening, 200));
+
+    // The developer's A key plays the show again; the repair goes on where it was, not from the start.
+    game::ItemBase* before = nullptr;
+    for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
+        if (item->IsSubscribed()) before = item;
+    ASSERT_NE(before, nullptr);
+    const int step = bench->group->currListIndex;
+    GetInput().QueueKeyUp('a');
+    StepFrames(2);
+    EXPECT_TRUE(bubble->ActiveSelf());
+    EXPECT_TRUE(animator->Enabled());
+    StepFrames(60 * 6);
+    EXPECT_FALSE(bubble->ActiveSelf());
+    EXPECT_EQ(bench->group->currListIndex, step);
+    EXPECT_TRUE(before->IsSubscribed()) << before->Name() << " was started over";
+}
+
+// Without the fly-out switch the A key does nothing.
+TEST_F(ApplianceBenchTest, WithoutTheFlyOutTheAKeyPlaysNoShow) {
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    auto* oven = bench->group->gameObject()->GetComponent<game::MicrowaveOven>();
+    ASSERT_NE(oven, nullptr);
+    StepFrames(120);
+    GetInput().QueueKeyUp('a');
+    StepFrames(2);
+    ASSERT_NE(oven->bubble.Get(), nullptr);
+    EXPECT_FALSE(oven->bubble->ActiveSelf());
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "game/base/ResourcesTool.h"
 #include "game/mechanics/MechanicsComponents.h"
 #include "game/presentation/EffectController.h"
+#include "game/presentation/FitCameraFOV.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/PresentationComponents.h"
@@ -52,13 +53,15 @@ struct MicrowaveBench {
         cam->transform()->SetPositionAndRotation({0, 0.62f, -1.75f}, engine::math::Euler(10, 0, 0));
         camera = cam->AddComponent<engine::Camera>();
         camera->isMainCamera = true;
-        camera->fieldOfView = kGameFieldOfView;
+        // Widened on tall phones as the game's cameras are.
+        const float fov = kGameFieldOfView * game::FitCameraFOV::FovFactor(world.screenWidth, world.screenHeight);
+        camera->fieldOfView = fov;
         camera->nearClipPlane = 0.05f;
         camera->backgroundColor = {0.33f, 0.36f, 0.42f, 1};
         camera->cullingMask = ~(1 << game::ConstantVar::Layer::FrontItem);
         engine::GameObject* frontObject = world.CreateObject("Front Camera", cam->transform());
         front = frontObject->AddComponent<engine::Camera>();
-        front->fieldOfView = kGameFieldOfView;
+        front->fieldOfView = fov;
         front->nearClipPlane = 0.05f;
         front->clearFlags = engine::CameraClearFlags::Depth;
         front->cullingMask = 1 << game::ConstantVar::Layer::FrontItem;
