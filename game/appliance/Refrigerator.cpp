@@ -7,15 +7,8 @@
 
 namespace game {
 
-namespace {
-engine::GameObject* SuccessEffect() {
-    EffectController* fx = EffectController::InstanceOrNull();
-    return fx ? fx->GetEffect(EffectController::EffectType::refrigeratorSuccess) : nullptr;
-}
-}  // namespace
-
 void Refrigerator::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect()) {
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::refrigeratorSuccess)) {
         fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
         fx->SetActive(false);
         fx->SetActive(true);
@@ -33,7 +26,7 @@ void Refrigerator::DoSuccessBehaviour() {
 }
 
 void Refrigerator::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect()) fx->SetActive(false);
+    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::refrigeratorSuccess)) fx->SetActive(false);
 }
 
 void Refrigerator::OnDestroy() { CancelInvoke(); }
