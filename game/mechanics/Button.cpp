@@ -1,4 +1,5 @@
 #include "game/mechanics/Button.h"
+#include "game/mechanics/FingerDrag.h"
 
 #include <algorithm>
 
@@ -30,12 +31,7 @@ LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 using Guide = GuidePanel::GuideType;
 float Len2(const Vec3& v) { return glm::dot(v, v); }
 const Vec3 kWorldLeft{-1, 0, 0};
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+engine::Collider* FirstHit(const Vec3& pos) { return FingerDrag::Touched(MainCamera::SceneCamera(), pos); }
 engine::Transform* Of(const engine::Ref<engine::GameObject>& go) { return go ? go->transform() : nullptr; }
 }  // namespace
 

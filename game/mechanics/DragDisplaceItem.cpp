@@ -31,12 +31,7 @@ engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
     return glm::normalize(a * (1 - t) + b * t);
 }
 // The first collider a ray from the main camera through pos hits, or none.
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+engine::Collider* FirstHit(const Vec3& pos) { return FingerDrag::Touched(MainCamera::SceneCamera(), pos); }
 }  // namespace
 
 GuidePanel* DragDisplaceItem::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }

@@ -25,12 +25,7 @@ SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
 LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 using Guide = GuidePanel::GuideType;
 float Len2(const Vec3& v) { return glm::dot(v, v); }
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+engine::Collider* FirstHit(const Vec3& pos) { return FingerDrag::Touched(MainCamera::SceneCamera(), pos); }
 }  // namespace
 
 GuidePanel* PressDragDisplaceItem::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }

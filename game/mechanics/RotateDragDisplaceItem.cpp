@@ -29,12 +29,7 @@ engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {
     if (glm::dot(a, b) < 0) b = -b;
     return glm::normalize(a * (1 - t) + b * t);
 }
-engine::Collider* FirstHit(const Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+engine::Collider* FirstHit(const Vec3& pos) { return FingerDrag::Touched(MainCamera::SceneCamera(), pos); }
 }  // namespace
 
 GuidePanel* RotateDragDisplaceItem::Guides() const { return isGuide ? GuidePanel::Get() : nullptr; }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +16,8 @@
 #include "game/appliance/TVSuccessColorScreen.h"
 #include "game/mechanics/Film.h"
 #include "game/mechanics/Sticker.h"
+#include "game/data/DataManager.h"
+#include "game/presentation/GuidePanel.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
@@ -29,9 +33,20 @@ struct LevelPartCase {
     std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
 };
 
+// RB_PLAY_SIZE=WxH plays on another screen (pictures of the poses on tall and wide screens).
+engine::HeadlessApp::Options ScreenFromEnv() {
+    engine::HeadlessApp::Options o;
+    int w = 0, h = 0;
+    if (const char* s = std::getenv("RB_PLAY_SIZE"); s && std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0) {
+        o.width = w;
+        o.height = h;
+    }
+    return o;
+}
+
 class TelevisionPlayTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    TelevisionPlayTest() {
+    TelevisionPlayTest() : PlayTest(ScreenFromEnv()) {
         bench.emplace(GetWorld());
         shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
     }
@@ -123,6 +138,99 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
     for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
 }
 
+using Guide = game::GuidePanel::GuideType;
+std::string GuideName(Guide g) { return engine::reflect::TypeOf<Guide>().EnumName(static_cast<int>(g)); }
+
+// Film and stickers are new on the television's first level: each shows its hint
+// while it waits for the player (the arrow to peel and to lay, the rubbing finger
+// on a bubble, the arrow from the sticker face onto the back); later levels show none.
+class TelevisionGuidesTest : public TelevisionPlayTest {
+protected:
+    struct Seen {
+        bool film = false, sticker = false;
+    };
+    // Plays the level part at index of level to success, checking each step's hint.
+    Seen PlayLevelPart(int level, int index, bool expectHints) {
+        Seen seen;
+        if (game::LevelController::GetCurrLevel() != level || game::LevelController::GetCurrLevelPartIndex() != index) {
+            EXPECT_TRUE(game::LevelController::SetFreeLevel(level, index));
+        }
+        EXPECT_NE(bench->StartLevelPart(), nullptr);
+        if (!bench->group) return seen;
+        player_.reset();
+        game::GuidePanel* guides = bench->guides;
+        const std::string where = "level " + std::to_string(level) + " part " +
+                                  std::to_string(game::LevelController::GetCurrLevelPart());
+        const long until = App().FramesRun() + 12000;
+        std::string last;
+        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+            game::ItemBase* item = Player().Listening();
+            if (!item) {
+                StepFrames(5);
+                continue;
+            }
+            std::optional<Guide> want;
+            std::string step = item->Name();
+            if (auto* film = dynamic_cast<game::Film*>(item)) {
+                using S = game::Film::state;
+                if (film->currState == S::trans) {
+                    StepFrames(5);
+                    continue;
+                }
+                seen.film = true;
+                want = film->currState == S::bubbles ? Guide::rubItem : Guide::Arrow;
+                step += "-" + std::string(engine::reflect::TypeOf<S>().EnumName(static_cast<int>(film->currState)));
+            } else if (dynamic_cast<game::Sticker*>(item)) {
+                seen.sticker = true;
+                want = Guide::Arrow;
+                RunUntil([&] { return guides->isShowGuide; }, 90);  // the face slides up first
+            }
+            if (step != last) {
+                last = step;
+                Shot("tvguide-" + std::to_string(level) + "-" + std::to_string(index) + "-" + step);
+            }
+            if (expectHints && want) {
+                EXPECT_TRUE(guides->isShowGuide) << where << ": no hint while " << step << " waits";
+                if (guides->isShowGuide) {
+                    EXPECT_EQ(GuideName(guides->ShownType()), GuideName(*want)) << where << ": " << step;
+                }
+            } else {
+                EXPECT_FALSE(guides->isShowGuide) << where << ": a hint on " << step;
+            }
+            Player().WorkOnce();
+        }
+        EXPECT_TRUE(bench->group->isSuccess) << where << "\n" << Describe();
+        EXPECT_FALSE(guides->isShowGuide) << where << ": a hint outlives its level part";
+        StepFrames(120);
+        return seen;
+    }
+};
+
+TEST_F(TelevisionGuidesTest, TheFirstTelevisionLevelTeachesFilmAndStickersAndLaterOnesDoNot) {
+    game::LevelController::Init();
+    ASSERT_NE(bench->guides, nullptr);
+    constexpr int kFirst = 11;  // the television's first level in both level tables
+    Seen first;
+    const int parts = game::DataManager::GetLevelPartCount(kFirst);
+    for (int i = 0; i < parts && !HasFatalFailure(); ++i) {
+        Seen s = PlayLevelPart(kFirst, i, true);
+        first.film |= s.film;
+        first.sticker |= s.sticker;
+    }
+    EXPECT_TRUE(first.film) << "no film on the television's first level";
+    EXPECT_TRUE(first.sticker) << "no sticker on the television's first level";
+
+    // Level 13 brings film and stickers back (3005): no hints now.
+    game::LevelData* later13 = game::DataManager::GetLevelData(13);
+    ASSERT_NE(later13, nullptr);
+    int index = -1;
+    for (int i = 0; i < later13->GetLevelPartCount(); ++i)
+        if (later13->GetLevelPart(i) == 3005) index = i;
+    ASSERT_GE(index, 0) << "level 13 no longer holds 3005";
+    Seen later = PlayLevelPart(13, index, false);
+    EXPECT_TRUE(later.film && later.sticker);
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevelPart, TelevisionPlayTest,
                          ::testing::Values(LevelPartCase{3001, {"Film"}}, LevelPartCase{3002, {"BackSticker"}},
                                            LevelPartCase{3003, {"Screw1", "BackCover", "Wires"}},
@@ -130,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelPart, TelevisionPlayTest,
                                            LevelPartCase{3005, {"Film", "BackSticker"}},
                                            LevelPartCase{3006, {"BackCover", "PowerBoard", "Wires"}},
                                            LevelPartCase{3007, {"Wires", "Film"}},
-                                           LevelPartCase{3008, {"BackSticker", "BackCover", "PowerBoard"}}),
+                                           LevelPartCase{3008, {"BackSticker", "BackCover", "PowerBoard"}},
+                                           LevelPartCase{3009, {"Screw1", "BackCover", "MainBoard"}},
+                                           LevelPartCase{3010, {"Screw1", "BackCover", "UsbModule"}},
+                                           LevelPartCase{3011, {"BackCover", "UsbModule", "MainBoard"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 }  // namespace
