@@ -18,6 +18,8 @@
 #include "game/mechanics/Sticker.h"
 #include "game/data/DataManager.h"
 #include "game/presentation/GuidePanel.h"
+#include "game/ui/GameUI.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
@@ -136,6 +138,86 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
         last = at;
     }
     for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+}
+
+// The film and the sticker worked step by step, as a player does it in several
+// strokes: half a peel stays half peeled, bubbles show while the new film is half
+// laid, the sticker previews while held over the back and stays once let go.
+// With RB_SCREENSHOT_DIR set, each of these moments is a picture.
+TEST_F(TelevisionPlayTest, FilmInStrokesAndASticker) {
+    using S = game::Film::state;
+    game::LevelController::Init();
+    game::LevelController::LoadAppliance(3005, false);
+    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+    ASSERT_NE(model, nullptr);
+    bench->group = model->GetGroup();
+    bench->ui->OpenUI(game::UIType::GameUI);
+    game::LevelController::ActiveAppliance();
+    auto* film = bench->group->gameObject()->GetComponentInChildren<game::Film>(true);
+    auto* sticker = bench->group->gameObject()->GetComponentInChildren<game::Sticker>(true);
+    ASSERT_TRUE(film && sticker);
+    ASSERT_TRUE(RunUntil([&] { return Player().Listening() == film; }, 600));
+    const engine::Vec2 size = App().ScreenSize();
+    const float reach = film->DragMaxOffset();
+    const engine::Vec2 mid(size.x * 0.5f, size.y * 0.5f);
+    Shot("tvpic-1-film-on");
+    // Half a peel, let go: it stays half peeled.
+    Drag(mid - engine::Vec2(0, reach * 0.25f), mid + engine::Vec2(0, reach * 0.25f), 20);
+    StepFrames(2);
+    EXPECT_EQ(film->currState, S::bad);
+    EXPECT_NEAR(film->currWarpProgress, 0.5f, 0.05f);
+    Shot("tvpic-2-film-half-peeled");
+    // The rest of the peel in a second stroke; the new film flies in.
+    Drag(mid - engine::Vec2(0, reach * 0.3f), mid + engine::Vec2(0, reach * 0.3f), 20);
+    EXPECT_EQ(film->currState, S::trans);
+    ASSERT_TRUE(RunUntil([&] { return film->currState == S::good; }, 240));
+    // Laid two thirds of the way: the bubbles with the higher thresholds show.
+    Drag(mid + engine::Vec2(0, reach * 0.35f), mid - engine::Vec2(0, reach * 0.35f), 20);
+    StepFrames(2);
+    EXPECT_EQ(film->currState, S::good);
+    EXPECT_NEAR(film->currWarpProgress, 0.3f, 0.05f);
+    int showing = 0;
+    for (auto& b : film->bubbles) showing += b.bubble->ActiveSelf() ? 1 : 0;
+    EXPECT_GT(showing, 0);
+    EXPECT_LT(showing, static_cast<int>(film->bubbles.size()));
+    Shot("tvpic-3-film-half-laid");
+    Drag(mid + engine::Vec2(0, reach * 0.3f), mid - engine::Vec2(0, reach * 0.3f), 20);
+    ASSERT_EQ(film->currState, S::bubbles);
+    StepFrames(30);
+    Shot("tvpic-4-bubbles");
+    while (!film->IsFinish() && !HasFatalFailure()) Player().WorkFilm(film);
+
+    // The sticker: held over the back it previews, let go it stays.
+    ASSERT_TRUE(RunUntil([&] { return Player().Listening() == sticker; }, 900));
+    auto* hud = dynamic_cast<game::GameUI*>(game::BenchScreens::CurrentHud());
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return hud->currSticker == sticker && !hud->stopOperation; }, 240));
+    StepFrames(10);
+    Shot("tvpic-5-sticker-face");
+    engine::Vec2 spot;
+    ASSERT_TRUE(Player().StickerSpot(sticker, spot));
+    engine::Vec3 c[4];
+    hud->stickerItem->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    const engine::Vec2 pick((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    App().PointerDown(pick);
+    StepFrames(1);
+    for (int i = 1; i <= 20; ++i) {
+        App().PointerMove(pick + (spot - pick) * (i / 20.0f));
+        StepFrames(1);
+    }
+    StepFrames(2);
+    EXPECT_EQ(sticker->Stamps(), 0);
+    Shot("tvpic-6-sticker-preview");
+    App().PointerUp(spot);
+    StepFrames(2);
+    EXPECT_EQ(sticker->Stamps(), 1);
+    Shot("tvpic-7-sticker-stamped");
+    ASSERT_TRUE(RunUntil([&] {
+        if (Player().Listening()) Player().WorkOnce();
+        return bench->group->isSuccess;
+    }, 3000));
+    StepFrames(150);
+    Shot("tvpic-8-success");
 }
 
 using Guide = game::GuidePanel::GuideType;
