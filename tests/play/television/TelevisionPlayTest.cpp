@@ -17,6 +17,7 @@
 #include "game/mechanics/Film.h"
 #include "game/mechanics/Sticker.h"
 #include "game/data/DataManager.h"
+#include "game/presentation/FitCameraFOV.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/ui/GameUI.h"
 #include "engine/ui/RectTransform.h"
@@ -50,6 +51,8 @@ class TelevisionPlayTest : public PlayTest, public ::testing::WithParamInterface
 protected:
     TelevisionPlayTest() : PlayTest(ScreenFromEnv()) {
         bench.emplace(GetWorld());
+        // As in the game: taller screens widen the view so the appliance keeps its width.
+        bench->camera->gameObject()->AddComponent<game::FitCameraFOV>();
         shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
     }
     ~TelevisionPlayTest() override {
