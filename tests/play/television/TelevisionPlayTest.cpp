@@ -197,8 +197,12 @@ TEST_F(TelevisionPlayTest, FilmInStrokesAndASticker) {
     ASSERT_TRUE(RunUntil([&] { return hud->currSticker == sticker && !hud->stopOperation; }, 240));
     StepFrames(10);
     Shot("tvpic-5-sticker-face");
-    engine::Vec2 spot;
-    ASSERT_TRUE(Player().StickerSpot(sticker, spot));
+    // The middle of the open strip left of the closed cover, so the whole sticker shows.
+    engine::Collider* back = sticker->colliders.front().Get();
+    ASSERT_NE(back, nullptr);
+    const engine::Bounds bb = back->WorldBounds();
+    const engine::Vec3 strip(bb.Min().x + 0.075f * (bb.Max().x - bb.Min().x), bb.center.y, bb.center.z);
+    const engine::Vec2 spot = Player().ScreenOf(strip);
     engine::Vec3 c[4];
     hud->stickerItem->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
     const engine::Vec2 pick((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
