@@ -203,10 +203,13 @@ int main(int argc, char** argv) {
             return Eval(design, my + 0.5f, (kSticker - 1 - mx) + 0.5f);
         });
     }
-    // The back cover: dark matte plastic with a fine grain and faint moulding streaks.
-    ok &= Write(out / "TVBackCover.png", 512, 256, [](int x, int y) {
+    // The back cover: dark matte plastic with a fine grain and faint moulding streaks. The back
+    // takes stickers at this resolution, 768 texels to the metre, so a sticker is about 12 cm
+    // across and fits beside the closed back cover.
+    ok &= Write(out / "TVBackCover.png", 768, 384, [](int x, int y) {
         float grain = (Hash(x, y) - 0.5f) * 0.035f;
-        float streak = 0.012f * std::sin(y * 0.21f) + 0.008f * std::sin(x * 0.05f + y * 0.02f);
+        const float sx = x / 1.5f, sy = y / 1.5f;  // the streaks as drawn at 512 wide
+        float streak = 0.012f * std::sin(sy * 0.21f) + 0.008f * std::sin(sx * 0.05f + sy * 0.02f);
         float v = 0.2f + grain + streak;
         return Rgba{v, v * 1.02f, v * 1.08f, 1};
     });

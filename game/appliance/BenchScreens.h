@@ -38,6 +38,8 @@ public:
     virtual void HideBottomItem() = 0;
     // The picture as it will be stamped, for the face to show; none keeps the face's own.
     virtual std::shared_ptr<engine::Texture> Picture() const { return nullptr; }
+    // The face is up and its picture rests at this screen point (pixels, bottom-left origin).
+    virtual void OnStickItemShown(const engine::Vec3& pictureScreenPos) { (void)pictureScreenPos; }
 };
 
 class LevelHud {

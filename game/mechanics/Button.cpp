@@ -1,4 +1,5 @@
 #include "game/mechanics/Button.h"
+#include "game/mechanics/FingerDrag.h"
 
 #include <algorithm>
 

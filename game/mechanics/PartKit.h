@@ -7,6 +7,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "game/appliance/BenchScreens.h"
+#include "game/mechanics/FingerDrag.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 
@@ -16,13 +17,8 @@ inline SenseManager* Sense() { return SenseManager::InstanceOrNull(); }
 inline LevelHud* Hud() { return BenchScreens::CurrentHud(); }
 inline float Len2(const engine::Vec3& v) { return glm::dot(v, v); }
 
-// The collider the scene camera sees first under a screen point, if any.
-inline engine::Collider* FirstHit(const engine::Vec3& pos) {
-    engine::Camera* cam = MainCamera::SceneCamera();
-    engine::RaycastHit hit;
-    if (!cam || !engine::Physics::Raycast(cam->ScreenPointToRay(pos), hit)) return nullptr;
-    return hit.collider;
-}
+// The collider under a touch: a shelved item first, else what the scene camera sees first.
+inline engine::Collider* FirstHit(const engine::Vec3& pos) { return FingerDrag::Touched(MainCamera::SceneCamera(), pos); }
 
 // Normalised blend along the shorter way round.
 inline engine::Quat Nlerp(const engine::Quat& a, engine::Quat b, float t) {

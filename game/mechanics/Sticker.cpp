@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/progress/LevelController.h"
 
@@ -51,12 +52,27 @@ std::shared_ptr<Texture> Sticker::HalfAlpha(const Texture& picture) {
     return out;
 }
 
+std::shared_ptr<Texture> Sticker::PictureFor(int levelPart, const std::shared_ptr<Texture>& model,
+                                             const std::vector<std::shared_ptr<Texture>>& choices) {
+    std::vector<std::shared_ptr<Texture>> usable;
+    for (const auto& c : choices)
+        if (c) usable.push_back(c);
+    if (usable.empty()) return model;
+    const size_t n = usable.size();
+    return usable[static_cast<size_t>(((levelPart % static_cast<int>(n)) + static_cast<int>(n)) % static_cast<int>(n))];
+}
+
 void Sticker::Init() {
     Part::Init();
     stamps_ = 0;
     lastTouch_.reset();
     preview_ = {};
     if (!LevelController::IsBroken(partType)) return;
+    if (!paintTextureModels.empty() && std::find(paintTextureModels.begin(), paintTextureModels.end(), nullptr) !=
+                                           paintTextureModels.end())
+        engine::Log::Error("Sticker '{}': a picture of paintTextureModels did not load; it is passed over", Name());
+    if (auto chosen = PictureFor(LevelController::GetCurrLevelPart(), paintTextureModel, paintTextureModels))
+        paintTextureModel = chosen;
     if (!paintTextureModel) {
         engine::Log::Error("Sticker '{}': no picture (paintTextureModel); nothing can be stamped", Name());
         paintTexture = paintTexture_Transparent = nullptr;
@@ -155,8 +171,64 @@ bool Sticker::OnDragSticker(const Vec3& screenPos) {
 void Sticker::OnPointUpSticker() {
     if (!isStartSuccess || isFinish) return;
     // A picture let go without having been dragged has no place to go.
-    if (lastTouch_) Paint1(false, *lastTouch_);
+    if (lastTouch_ && Paint1(false, *lastTouch_)) HideHint();
     lastTouch_.reset();
+}
+
+bool Sticker::OpenSpot(Vec3& screen) const {
+    engine::Camera* cam = MainCamera::SceneCamera();
+    if (!cam) return false;
+    bool found = false;
+    float best = 0;
+    for (const auto& ref : colliders) {
+        const engine::Collider* c = ref.Get();
+        if (!c) continue;
+        // Sample the collider's screen rectangle: the back cover or the stand may hide parts of it.
+        const engine::Bounds b = c->WorldBounds();
+        Vec3 lo(1e9f), hi(-1e9f);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 mn = b.Min(), mx = b.Max();
+        const Vec3 corner(k & 1 ? mx.x : mn.x, k & 2 ? mx.y : mn.y, k & 4 ? mx.z : mn.z);
+            const Vec3 p = cam->WorldToScreenPoint(corner);
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+        const Vec3 mid = (lo + hi) * 0.5f;
+        constexpr int kSteps = 24;
+        for (int i = 1; i < kSteps; ++i)
+            for (int j = 1; j < kSteps; ++j) {
+                const Vec3 p(lo.x + (hi.x - lo.x) * i / kSteps, lo.y + (hi.y - lo.y) * j / kSteps, 0);
+                const float d = glm::length(glm::vec2(p.x - mid.x, p.y - mid.y));
+                if (found && d >= best) continue;
+                engine::RaycastHit hit;
+                if (!engine::Physics::Raycast(cam->ScreenPointToRay(p), hit) || hit.collider != c) continue;
+                found = true;
+                best = d;
+                screen = p;
+            }
+    }
+    return found;
+}
+
+void Sticker::OnStickItemShown(const Vec3& pictureScreenPos) {
+    if (!isGuide || !isStartSuccess || isFinish) return;
+    GuidePanel* g = GuidePanel::Get();
+    engine::Camera* cam = MainCamera::SceneCamera();
+    Vec3 spot;
+    if (!g || !cam || !OpenSpot(spot)) return;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(cam->ScreenPointToRay(spot), hit)) return;
+    // The arrow takes scene points: the picture's point is put at the spot's depth.
+    const float depth = cam->WorldToScreenPoint(hit.point).z;
+    const Vec3 from = cam->ScreenToWorldPoint(Vec3(pictureScreenPos.x, pictureScreenPos.y, depth));
+    g->ShowGuide(GuidePanel::GuideType::Arrow, from, hit.point, false);
+    hinting_ = true;
+}
+
+void Sticker::HideHint() {
+    if (!hinting_) return;
+    hinting_ = false;
+    if (GuidePanel* g = GuidePanel::Get()) g->HideGuide(GuidePanel::GuideType::Arrow);
 }
 
 void Sticker::HideBottomItem() {
@@ -165,6 +237,7 @@ void Sticker::HideBottomItem() {
 }
 
 void Sticker::OnFinished() {
+    HideHint();
     Restore(preview_);
     preview_ = {};
     lastTouch_.reset();

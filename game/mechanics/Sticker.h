@@ -25,6 +25,9 @@ public:
     std::vector<engine::Ref<engine::Collider>> colliders;        // the surfaces that take the sticker
     std::vector<engine::Ref<engine::MeshRenderer>> meshRenderers;  // show the stamped surface; the first sizes it
     std::shared_ptr<engine::Texture> paintTextureModel;           // the picture as authored
+    // Pictures to pick from, one per level part (by its id), so the same back gets a
+    // different sticker from one level part to the next; empty keeps paintTextureModel.
+    std::vector<std::shared_ptr<engine::Texture>> paintTextureModels;
     std::shared_ptr<engine::Texture> paintTexture;                // a quarter turn round
     std::shared_ptr<engine::Texture> paintTexture_Transparent;    // the same at half alpha
     std::shared_ptr<engine::RenderTexture> _renderTexture;        // the surface being stamped
@@ -40,6 +43,10 @@ public:
     void OnPointUpSticker() override;
     void HideBottomItem() override;
     std::shared_ptr<engine::Texture> Picture() const override { return paintTexture; }
+    // On a guide part: the arrow from the face's picture to an open spot of the surface.
+    void OnStickItemShown(const engine::Vec3& pictureScreenPos) override;
+    // A screen point over one of the part's own colliders, the nearest to their middle; false when none shows.
+    bool OpenSpot(engine::Vec3& screen) const;
 
     // Draws the picture at the touch (a preview when isTemp, else a stamp that stays);
     // false when the touch is not over one of the part's colliders.
@@ -50,12 +57,16 @@ public:
     // size (the turned picture is as wide as the model is high).
     static std::shared_ptr<engine::Texture> QuarterTurn(const engine::Texture& model);
     static std::shared_ptr<engine::Texture> HalfAlpha(const engine::Texture& picture);
+    // The picture a level part stamps: one of the choices by the level part's id, else the single model.
+    static std::shared_ptr<engine::Texture> PictureFor(int levelPart, const std::shared_ptr<engine::Texture>& model,
+                                                       const std::vector<std::shared_ptr<engine::Texture>>& choices);
 
     static void DeclareFields(engine::reflect::RecordBuilder<Sticker>& b) {
         b.Base<Part>()
             .Field("colliders", &Sticker::colliders)
             .Field("meshRenderers", &Sticker::meshRenderers)
-            .Field("paintTextureModel", &Sticker::paintTextureModel);
+            .Field("paintTextureModel", &Sticker::paintTextureModel)
+            .Field("paintTextureModels", &Sticker::paintTextureModels);
     }
 
 private:
@@ -63,6 +74,8 @@ private:
     std::optional<engine::Vec3> lastTouch_;  // the latest touch of the current drag
     engine::RectInt preview_{0, 0, 0, 0};    // where the preview is drawn now
     int stamps_ = 0;
+    bool hinting_ = false;  // the guide arrow shows
+    void HideHint();
 };
 
 }  // namespace game

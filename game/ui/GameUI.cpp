@@ -685,8 +685,14 @@ void GameUI::ClickTestShowColorBtn() {
 // ---- Sticker face -------------------------------------------------------
 
 void GameUI::ShowStickItem(StickerPart* s) {
-    ShowBottomItem(BottomItemState::chooseSticker, nullptr);
     currSticker = s;
+    engine::Ref<GameUI> self(this);
+    ShowBottomItem(BottomItemState::chooseSticker, [self, s] {
+        // Only the part the face still serves hears that the picture has come to rest.
+        GameUI* ui = self.Get();
+        if (!ui || ui->currSticker != s || !s) return;
+        if (engine::GameObject* item = ui->stickerItem.Get()) s->OnStickItemShown(UIScreenPoint(item->transform()->Position()));
+    });
     if (engine::ui::Image* img = stickerItemImage.Get()) {
         // The face shows the part's own picture, as it will land on the part.
         if (std::shared_ptr<engine::Texture> pic = s ? s->Picture() : nullptr) {

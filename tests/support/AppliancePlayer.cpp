@@ -217,7 +217,9 @@ void AppliancePlayer::Replace(game::ItemBase* part) {
     const Vec3 grab = ColliderCentre(d.good);
     const Vec3 offset = grab - d.good->transform()->Position();
     app_.Drag(ScreenOf(grab), ScreenOf(d.target() + offset), 30);
-    EXPECT_TRUE(d.done()) << part->Name() << ": the new one did not go in";
+    const Vec3 at = d.good->transform()->Position(), want = d.target();
+    EXPECT_TRUE(d.done()) << part->Name() << ": the new one did not go in; it stands at " << at.x << "," << at.y << ","
+                          << at.z << ", its place is " << want.x << "," << want.y << "," << want.z;
 }
 
 void AppliancePlayer::ReplaceButtons(game::Button* panel) {

@@ -40,6 +40,26 @@ TEST(StickerPictureTest, AQuarterTurnReadsInsideThePictureWhateverItsShape) {
     }
 }
 
+TEST(StickerPictureTest, EachLevelPartPicksItsPictureAndALostOneIsPassedOver) {
+    auto model = Numbered(2, 2), a = Numbered(3, 3), b = Numbered(4, 4), c = Numbered(5, 5);
+    struct Case {
+        int levelPart;
+        std::vector<std::shared_ptr<Texture>> choices;
+        std::shared_ptr<Texture> want;
+    };
+    const Case cases[] = {
+        {3002, {}, model},                  // no choices: the single picture
+        {3002, {a, b, c}, c},               // 3002 % 3 = 2
+        {3003, {a, b, c}, a},
+        {3004, {a, nullptr, b}, a},         // a picture that did not load is not counted
+        {3005, {a, nullptr, b}, b},
+        {-7, {a, b, c}, c},                 // no level part: still inside the list
+        {3001, {nullptr, nullptr}, model},  // none loaded: the single picture
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(Sticker::PictureFor(k.levelPart, model, k.choices), k.want) << k.levelPart << " of " << k.choices.size();
+}
+
 class StickerTest : public MechanicsFixture {
 protected:
     static constexpr int kSurface = 64;
