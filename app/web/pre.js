@@ -45,3 +45,12 @@ Module['rbSavedCopies'] = function () { return rbSaved.copies; };
 if (typeof location !== 'undefined') {
   Module['arguments'] = new URLSearchParams(location.search).getAll('arg');
 }
+
+// What the game shows, read-only, for a script driving the page (app/PageState.h):
+// Module.rbPageState() and Module.rbPageUi('Canvas/MainUI/StartBtnItem/StartBtn').
+Module['rbPageState'] = function () {
+  return JSON.parse(ccall('rb_page_state', 'string', [], []));
+};
+Module['rbPageUi'] = function (path) {
+  return JSON.parse(ccall('rb_page_ui', 'string', ['string'], [path]));
+};
