@@ -42,6 +42,7 @@ try {
   // A phone's portrait window that takes touches as well as the mouse.
   const context = await browser.newContext({ viewport: { width: 405, height: 720 }, hasTouch: true });
   page = await context.newPage();
+  const cdp = await context.newCDPSession(page);  // touch moves: Playwright itself only taps
   page.on('console', (m) => log.push(m.text()));
   page.on('pageerror', (e) => log.push(`page error: ${e.message}`));
 
@@ -91,13 +92,14 @@ try {
   const drag = async (s) => {
     const from = await toPage(s.step.from);
     const to = await toPage(s.step.to);
-    await page.mouse.move(from.x, from.y);
-    await page.mouse.down();
+    // Drags by finger, the rest by mouse: the page takes both.
+    const touch = (type, x, y) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    await touch('touchStart', from.x, from.y);
     for (let i = 1; i <= 20; i++) {
-      await page.mouse.move(from.x + ((to.x - from.x) * i) / 20, from.y + ((to.y - from.y) * i) / 20);
+      await touch('touchMove', from.x + ((to.x - from.x) * i) / 20, from.y + ((to.y - from.y) * i) / 20);
       await page.waitForTimeout(30);
     }
-    await page.mouse.up();
+    await touch('touchEnd');
     // The part flies off or home; the next step starts when it lands.
     const end = Date.now() + 3000;
     while (Date.now() < end && sameStep(await state(), s)) await page.waitForTimeout(50);
@@ -142,7 +144,7 @@ try {
   await page.screenshot({ path: path.join(shotDir, 'web-home.png') });
   if (s.level !== 1 || s.levelPart !== 0) fail(`a fresh page starts at level ${s.level}, part ${s.levelPart}`);
 
-  // PLAY with a finger; the rest with the mouse.
+  // PLAY with a finger.
   await page.touchscreen.tap(play.x, play.y);
   await onScreen('GameUI', 30000);
   const worked = [];
