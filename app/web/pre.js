@@ -13,33 +13,11 @@ Module['preRun'].push(function () {
   });
 });
 
-// Copies the saved folder to the browser's storage after each saved change
-// (engine/platform/WebStorage.cpp). One copy runs at a time; changes made
-// meanwhile are taken by one more copy when it ends.
-var rbSaved = { running: false, again: false, copies: 0, failures: 0 };
-Module['rbPersist'] = function () {
-  if (rbSaved.running) {
-    rbSaved.again = true;
-    return;
-  }
-  rbSaved.running = true;
-  FS.syncfs(false, function (err) {
-    rbSaved.running = false;
-    if (err) {
-      rbSaved.failures++;
-      console.error('saved data: could not write the browser storage (' + err + ')');
-    } else {
-      rbSaved.copies++;
-    }
-    if (rbSaved.again) {
-      rbSaved.again = false;
-      Module['rbPersist']();
-    }
-  });
-};
-// True once every saved change is in the browser's storage.
-Module['rbSavedIdle'] = function () { return !rbSaved.running && !rbSaved.again; };
-Module['rbSavedCopies'] = function () { return rbSaved.copies; };
+// Saved changes are copied to the browser's storage by the game
+// (engine/platform/WebStorage.cpp): rbSavedIdle says every one of them is
+// there, rbSavedCopies how many copies have been made.
+Module['rbSavedIdle'] = function () { return Module['_rb_web_storage_idle']() !== 0; };
+Module['rbSavedCopies'] = function () { return Module['_rb_web_storage_copies'](); };
 
 // Extra command-line options from the address: page.html?arg=--dev&arg=freeSetLevel=true
 if (typeof location !== 'undefined') {

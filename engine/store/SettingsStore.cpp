@@ -365,8 +365,9 @@ struct SettingsStore::Impl {
         return Step(s, rc);
     }
 
+    // Only a file that takes writes: an in-memory or read-only store has nothing new to copy.
     void Saved() const {
-        if (db && upsert && State().onSaved) State().onSaved();
+        if (persistent && !failing && db && upsert && State().onSaved) State().onSaved();
     }
 
     // Writes every pending change in one transaction.

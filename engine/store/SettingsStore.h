@@ -75,9 +75,11 @@ public:
     // SetDataDir (the --data-dir option), else SDL's per-user folder.
     static std::string DataDir();
     static void SetDataDir(std::string dir);
-    // Called after each change that reached a store's file (every commit, and
-    // the open that created or mended it), for a platform whose files must be
-    // copied on to be kept, such as a web page's. Survives ResetDefault.
+    // Called after each change that reached a store's file: every commit, and
+    // each open of a file that takes writes (which may have created or mended
+    // it); never for a write that was rolled back, nor for a store in memory or
+    // read-only. For a platform whose files must be copied on to be kept, such
+    // as a web page's. Survives ResetDefault.
     static void SetOnSaved(std::function<void()> onSaved);
     // The file name of the default store inside DataDir().
     static constexpr const char* kDefaultFileName = "settings.db";
