@@ -68,7 +68,6 @@ private:
     long nextRegistration_ = 0;
     bool down_ = false;
     PointerEventData event_;
-    GameObject* dragTarget_ = nullptr;
     Ref<GameObject> pressedRef_, dragRef_;
     long backFrame_ = -1;
     struct BackListener {

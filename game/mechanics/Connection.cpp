@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtx/norm.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -17,10 +19,6 @@
 namespace game {
 
 using engine::Vec3;
-
-namespace {
-float Len2(const Vec3& v) { return glm::dot(v, v); }
-}  // namespace
 
 std::vector<int> Connection::Shuffle(int n, bool guide, engine::RandomGenerator& random) {
     std::vector<int> candidates;
@@ -148,7 +146,7 @@ void Connection::OnPointUp(const Vec3& pos) {
     const Vec3 plug = lineHeadArr[i]->transform()->Position();
     for (size_t s = 0; s < realPosIndexRevert.size(); ++s) {
         if (realPosIndexRevert[s] >= 0) continue;
-        if (Len2(plug - targetHeadPosArr[s]) > pointRange * pointRange) continue;
+        if (glm::length2(plug - targetHeadPosArr[s]) > pointRange * pointRange) continue;
         realPosIndexRevert[static_cast<size_t>(realPosIndex[i])] = -1;
         realPosIndex[i] = static_cast<int>(s);
         realPosIndexRevert[s] = i;
