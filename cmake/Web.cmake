@@ -1,7 +1,7 @@
 # The web build (emscripten): the third-party targets the desktop finds with
 # find_package, made from the prefix scripts/web/build-deps fills
 # (RB_WEB_DEPS) and, for the header-only libraries, from the system's headers.
-if(NOT RB_WEB_DEPS OR NOT EXISTS ${RB_WEB_DEPS}/lib/libSDL2.a)
+if(NOT RB_WEB_DEPS OR NOT EXISTS ${RB_WEB_DEPS}/lib/libSDL2.a OR NOT EXISTS ${RB_WEB_DEPS}/lib/libfmt.a)
   message(FATAL_ERROR "RB_WEB_DEPS must name the prefix of scripts/web/build-deps (run scripts/build web)")
 endif()
 
@@ -10,7 +10,7 @@ endif()
 set(RB_WEB_HEADERS ${PROJECT_BINARY_DIR}/web-headers)
 file(REMOVE_RECURSE ${RB_WEB_HEADERS})
 file(MAKE_DIRECTORY ${RB_WEB_HEADERS})
-foreach(d fmt nlohmann glm)
+foreach(d nlohmann glm)
   if(NOT EXISTS /usr/include/${d})
     message(FATAL_ERROR "/usr/include/${d} is missing (scripts/setup installs it)")
   endif()
@@ -35,7 +35,7 @@ function(rb_web_interface name)
   endif()
 endfunction()
 
-rb_web_interface(fmt::fmt INCLUDES ${RB_WEB_HEADERS} DEFINES FMT_HEADER_ONLY)
+rb_web_interface(fmt::fmt INCLUDES ${RB_WEB_DEPS}/include LIBS ${RB_WEB_DEPS}/lib/libfmt.a)
 rb_web_interface(nlohmann_json::nlohmann_json INCLUDES ${RB_WEB_HEADERS})
 rb_web_interface(glm::glm INCLUDES ${RB_WEB_HEADERS})
 # SDL's audio resumes the page's audio context on the first touch or key,
