@@ -6,14 +6,16 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 #include "app/Modes.h"
 #include "engine/core/Log.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/Input.h"
 #include "engine/platform/FramePacer.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/RenderSystem.h"
 
@@ -57,25 +59,42 @@ int RunWindow(const Options& o) {
             return 2;
         }
     }
-    engine::SdlApp sdl;
+    // Everything the frames use lives on the heap: in a browser RunMainLoop
+    // does not return, and this function's locals are gone.
+    struct Run {
+        Options o;
+        engine::SdlApp sdl;
+        std::string screenshot;
+        bool backPressed = false;  // outlives the world whose handler sets it
+        std::unique_ptr<engine::World> world;
+        std::unique_ptr<engine::FramePacer> pacer;
+        bool fixed = false;
+        std::chrono::steady_clock::time_point last;
+        long frame = 0;
+        bool shot = false;
+        int code = 0;
+    };
+    auto run = std::make_shared<Run>();
+    run->o = o;
     engine::SdlAppOptions so;
     if (o.size) {
         so.width = o.size->width;
         so.height = o.size->height;
     }
     so.offscreen = o.Has("--offscreen");
-    if (!sdl.Open(so)) return 1;
-    const std::string screenshot = o.Has("--screenshot") ? o.extra.at("--screenshot") : "";
+    if (!run->sdl.Open(so)) return 1;
+    run->screenshot = o.Has("--screenshot") ? o.extra.at("--screenshot") : "";
 
-    bool backPressed = false;  // outlives the world whose handler sets it
-    engine::World world;
+    run->world = std::make_unique<engine::World>();
+    engine::World& world = *run->world;
+    engine::SdlApp& sdl = run->sdl;
     world.random.Seed(o.seed);
     sdl.SyncScreenSize(world);
     auto& rs = world.GetSystem<engine::RenderSystem>();
     if (!rs.EnableGpu()) return 1;
     rs.SetFramesPresented(sdl.PresentsFrames());
     auto& input = world.GetSystem<engine::Input>();
-    sdl.onPointer = [&](const engine::SdlPointer& p) {
+    sdl.onPointer = [&input](const engine::SdlPointer& p) {
         switch (p.phase) {
             case engine::SdlPointer::Phase::Down: input.QueuePointerDown(p.position); break;
             case engine::SdlPointer::Phase::Move: input.QueuePointerMove(p.position); break;
@@ -90,57 +109,73 @@ int RunWindow(const Options& o) {
     if (demo || rs.Cameras().empty()) {
         engine::DemoScene::Build(world);
         // In the demo the back key closes the window, as it would leave an app.
-        input.AddHandler([&](engine::InputEvent& e) {
-            if (e.type == engine::InputEvent::Type::Back) backPressed = true;
+        input.AddHandler([r = run.get()](engine::InputEvent& e) {
+            if (e.type == engine::InputEvent::Type::Back) r->backPressed = true;
         });
     }
     engine::Log::Info("window: {}x{}{}, frame time {}", world.screenWidth, world.screenHeight,
                       sdl.IsOffscreen() ? " off-screen" : "", o.frames || sdl.IsOffscreen() ? "fixed" : "real");
 
     // Scripted and off-screen runs step the fixed frame time so they repeat exactly.
-    const bool fixed = o.frames.has_value() || sdl.IsOffscreen();
-    const long offscreenLimit = 600;
+    run->fixed = o.frames.has_value() || sdl.IsOffscreen();
     // A window on a display is paced to the display's rate; off-screen and scripted runs go flat out.
-    engine::FramePacer pacer(sdl.IsOffscreen() || o.frames ? 0.0 : static_cast<double>(fps ? fps : sdl.DisplayRefreshRate()));
-    if (pacer.Rate() > 0) engine::Log::Info("window: paced to {} frames per second", pacer.Rate());
-    auto last = std::chrono::steady_clock::now();
-    long frame = 0;
-    bool shot = false;
-    while (!o.frames || frame < *o.frames) {
-        if (!sdl.PollEvents() || backPressed) break;
+    // In a browser the page paces the frames.
+    const bool paced = !sdl.IsOffscreen() && !o.frames && engine::MainLoopReturns();
+    run->pacer = std::make_unique<engine::FramePacer>(
+        paced ? static_cast<double>(fps ? fps : sdl.DisplayRefreshRate()) : 0.0);
+    if (run->pacer->Rate() > 0) engine::Log::Info("window: paced to {} frames per second", run->pacer->Rate());
+    run->last = std::chrono::steady_clock::now();
+
+    auto frame = [memoryEvery, r = run.get()]() -> bool {
+        const Options& o = r->o;
+        engine::SdlApp& sdl = r->sdl;
+        engine::World& world = *r->world;
+        const long offscreenLimit = 600;
+        if (o.frames && r->frame >= *o.frames) return false;
+        if (!sdl.PollEvents() || r->backPressed) return false;
         sdl.SyncScreenSize(world);
         auto now = std::chrono::steady_clock::now();
-        float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        world.Step(fixed ? o.frameTime : std::min(real, 0.1f));
-        ++frame;
+        float real = std::chrono::duration<float>(now - r->last).count();
+        r->last = now;
+        world.Step(r->fixed ? o.frameTime : std::min(real, 0.1f));
+        long frame = ++r->frame;
         if (memoryEvery > 0 && (frame == 1 || frame % memoryEvery == 0))
             engine::Log::Info("window: frame {}, resident {:.1f} MB", frame, ResidentMb());
         bool lastFrame = (o.frames && frame == *o.frames) || (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit);
         // Read before the swap: afterwards the back buffer's contents are undefined.
-        if (lastFrame && !screenshot.empty()) {
-            if (!Screenshot(rs, screenshot)) return 1;
-            shot = true;
+        if (lastFrame && !r->screenshot.empty()) {
+            if (!Screenshot(world.GetSystem<engine::RenderSystem>(), r->screenshot)) {
+                r->code = 1;
+                return false;
+            }
+            r->shot = true;
         }
         sdl.SwapBuffers();
-        pacer.EndFrame();
+        r->pacer->EndFrame();
         if (engine::Application::QuitRequested(world)) {
             engine::Log::Info("window: the game quit");
-            break;
+            return false;
         }
         if (!o.frames && sdl.IsOffscreen() && frame >= offscreenLimit) {
             engine::Log::Info("window: off-screen without --frames stops after {} frames", offscreenLimit);
-            break;
+            return false;
         }
-    }
-    if (!screenshot.empty() && !shot) {
-        // Closed by the player (or no frames asked for): draw the scene once more for the picture.
-        rs.RenderFrame();
-        if (!Screenshot(rs, screenshot)) return 1;
-    }
-    engine::Log::Info("window: done after {} frames", frame);
-    // The world goes first, while the context is current, so its GPU objects are freed in order.
-    return 0;
+        return true;
+    };
+    auto finish = [run]() -> int {
+        if (run->code != 0) return run->code;
+        if (!run->screenshot.empty() && !run->shot) {
+            // Closed by the player (or no frames asked for): draw the scene once more for the picture.
+            auto& rs = run->world->GetSystem<engine::RenderSystem>();
+            rs.RenderFrame();
+            if (!Screenshot(rs, run->screenshot)) return 1;
+        }
+        engine::Log::Info("window: done after {} frames", run->frame);
+        // The world goes first, while the context is current, so its GPU objects are freed in order.
+        run->world.reset();
+        return 0;
+    };
+    return engine::RunMainLoop(std::move(frame), std::move(finish));
 }
 
 const ModeRegistration kWindow{{

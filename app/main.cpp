@@ -9,6 +9,7 @@
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/WebStorage.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(modeOptions).c_str(), stdout);
         return 0;
     }
+
+#ifdef __EMSCRIPTEN__
+    // In a web page saved data lives in the browser's storage, which the page
+    // mounts; each saved change is copied there.
+    if (!options->dataDir) options->dataDir = engine::WebStorage::kDataDir;
+    engine::SettingsStore::SetOnSaved(engine::WebStorage::Persist);
+#endif
 
     for (const app::AppMode& m : app::Modes()) {
         if (!m.selects || !m.selects(*options)) continue;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Portable.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -31,7 +32,7 @@ std::vector<std::string_view> Split(std::string_view s) {
 }
 
 bool ParseFloat(std::string_view s, float& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = FromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 

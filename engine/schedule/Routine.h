@@ -18,12 +18,13 @@
 // A routine runs at once up to its first wait. Waits resume in the Schedule
 // phase of a later frame, EndOfFrame waits in the EndOfFrame phase. A routine
 // ends with its owner (destroyed or deactivated) and can be stopped by handle.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <utility>
+
+#include "engine/core/Portable.h"
 
 namespace engine {
 
@@ -37,8 +38,8 @@ struct Promise;
 
 // One started routine with its nested steps; owned by the Scheduler.
 struct Task {
-    std::coroutine_handle<Promise> root;
-    std::coroutine_handle<> leaf;  // innermost step, the one to resume
+    coro::coroutine_handle<Promise> root;
+    coro::coroutine_handle<> leaf;  // innermost step, the one to resume
     WaitKind wait = WaitKind::None;
     double amount = 0;    // seconds, as asked
     double due = 0;       // seconds on the matching clock
@@ -49,20 +50,20 @@ struct Task {
 
 struct Promise {
     Task* task = nullptr;
-    std::coroutine_handle<> continuation;  // the routine awaiting this one
+    coro::coroutine_handle<> continuation;  // the routine awaiting this one
 
     auto get_return_object();
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<Promise> h) noexcept {
+        coro::coroutine_handle<> await_suspend(coro::coroutine_handle<Promise> h) noexcept {
             Promise& p = h.promise();
             // A failed step does not hand control back; the scheduler ends the whole routine.
             if (p.continuation && p.task && !p.task->error) {
                 p.task->leaf = p.continuation;
                 return p.continuation;
             }
-            return std::noop_coroutine();
+            return coro::noop_coroutine();
         }
         void await_resume() noexcept {}
     };
@@ -81,7 +82,7 @@ struct WaitAwaiter {
     explicit WaitAwaiter(WaitKind k, double a = 0, std::function<bool()> u = nullptr)
         : kind(k), amount(a), until(std::move(u)) {}
     bool await_ready() const { return kind == WaitKind::Until && (!until || until()); }
-    void await_suspend(std::coroutine_handle<Promise> h) {
+    void await_suspend(coro::coroutine_handle<Promise> h) {
         Task* t = h.promise().task;
         t->wait = kind;
         t->amount = amount;
@@ -95,7 +96,7 @@ struct WaitAwaiter {
 class Routine {
 public:
     using promise_type = routine_detail::Promise;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : h_(h) {}
@@ -125,7 +126,7 @@ public:
             if (child) child.destroy();
         }
         bool await_ready() const { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent) {
+        coro::coroutine_handle<> await_suspend(Handle parent) {
             routine_detail::Task* t = parent.promise().task;
             child.promise().task = t;
             child.promise().continuation = parent;
@@ -145,7 +146,7 @@ private:
 };
 
 inline auto routine_detail::Promise::get_return_object() {
-    return Routine(std::coroutine_handle<Promise>::from_promise(*this));
+    return Routine(coro::coroutine_handle<Promise>::from_promise(*this));
 }
 
 // Identifies a started routine. Safe to keep after the routine ended or its

@@ -52,6 +52,7 @@ std::string TimeSuffix() {
 // closes the store.
 struct DefaultStore {
     std::string dataDir;
+    std::function<void()> onSaved;
     std::unique_ptr<SettingsStore> store;
 };
 DefaultStore& State() { return ProcessState::Of<DefaultStore>("SettingsStore"); }
@@ -364,6 +365,11 @@ struct SettingsStore::Impl {
         return Step(s, rc);
     }
 
+    // Only a file that takes writes: an in-memory or read-only store has nothing new to copy.
+    void Saved() const {
+        if (persistent && !failing && db && upsert && State().onSaved) State().onSaved();
+    }
+
     // Writes every pending change in one transaction.
     void Flush() {
         if (batchDepth > 0 || (dirty.empty() && !dirtyDeleteAll)) return;
@@ -378,6 +384,7 @@ struct SettingsStore::Impl {
             failing = false;
             dirty.clear();
             dirtyDeleteAll = false;
+            Saved();
             return;
         }
         std::string msg = sqlite3_errstr(rc);
@@ -423,6 +430,7 @@ struct SettingsStore::Impl {
 
 SettingsStore::SettingsStore(std::string path) : impl_(std::make_unique<Impl>(path)), path_(std::move(path)) {
     impl_->OpenOrRecover();
+    impl_->Saved();
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -504,6 +512,7 @@ std::string SettingsStore::DataDir() {
 }
 
 void SettingsStore::SetDataDir(std::string dir) { State().dataDir = std::move(dir); }
+void SettingsStore::SetOnSaved(std::function<void()> onSaved) { State().onSaved = std::move(onSaved); }
 
 SettingsStore& SettingsStore::Default() {
     if (!State().store) {

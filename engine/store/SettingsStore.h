@@ -30,6 +30,7 @@
 // the fresh file; otherwise the store starts from defaults. If no file can be
 // opened at all the store runs in memory and says so in the log.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +75,12 @@ public:
     // SetDataDir (the --data-dir option), else SDL's per-user folder.
     static std::string DataDir();
     static void SetDataDir(std::string dir);
+    // Called after each change that reached a store's file: every commit, and
+    // each open of a file that takes writes (which may have created or mended
+    // it); never for a write that was rolled back, nor for a store in memory or
+    // read-only. For a platform whose files must be copied on to be kept, such
+    // as a web page's. Survives ResetDefault.
+    static void SetOnSaved(std::function<void()> onSaved);
     // The file name of the default store inside DataDir().
     static constexpr const char* kDefaultFileName = "settings.db";
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/Portable.h"
 #include "engine/resources/Resources.h"
 #include "game/data/CsvReader.h"
 
@@ -50,7 +51,7 @@ bool ParseFloating(std::string_view text, F& out) {
     for (char c : t)
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == 'e' || c == 'E' || c == '+')) return false;
     F v{};
-    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
+    auto [end, ec] = engine::FromChars(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
     out = v;
     return true;

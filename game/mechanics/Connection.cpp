@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtx/norm.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -9,7 +11,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
-#include "game/mechanics/PartKit.h"
 #include "game/progress/LevelController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -18,10 +19,6 @@
 namespace game {
 
 using engine::Vec3;
-
-namespace {
-using partkit::Len2;
-}  // namespace
 
 std::vector<int> Connection::Shuffle(int n, bool guide, engine::RandomGenerator& random) {
     std::vector<int> candidates;
@@ -149,7 +146,7 @@ void Connection::OnPointUp(const Vec3& pos) {
     const Vec3 plug = lineHeadArr[i]->transform()->Position();
     for (size_t s = 0; s < realPosIndexRevert.size(); ++s) {
         if (realPosIndexRevert[s] >= 0) continue;
-        if (Len2(plug - targetHeadPosArr[s]) > pointRange * pointRange) continue;
+        if (glm::length2(plug - targetHeadPosArr[s]) > pointRange * pointRange) continue;
         realPosIndexRevert[static_cast<size_t>(realPosIndex[i])] = -1;
         realPosIndex[i] = static_cast<int>(s);
         realPosIndexRevert[s] = i;

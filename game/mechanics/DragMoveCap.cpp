@@ -1,5 +1,7 @@
 #include "game/mechanics/DragMoveCap.h"
 
+#include <glm/gtx/norm.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -8,7 +10,6 @@
 #include "game/appliance/PartNode.h"
 #include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
-#include "game/mechanics/PartKit.h"
 #include "game/progress/LevelController.h"
 #include "game/base/UtilityTool.h"
 #include "game/presentation/MainCamera.h"
@@ -25,7 +26,6 @@ namespace {
 void Pulse() {
     if (SenseManager* s = SenseManager::InstanceOrNull()) s->Vibrate();
 }
-using partkit::Len2;
 using Guide = GuidePanel::GuideType;
 }  // namespace
 
@@ -34,7 +34,7 @@ engine::GameObject* DragMoveCap::Cap() const { return capTrans ? capTrans.Get() 
 bool DragMoveCap::IsHome(const Vec3& p, const Vec3& home, const Vec3& axis, bool flewAgainstAxis, float distance) {
     const float along = glm::dot(p - home, axis);
     if (flewAgainstAxis ? along >= 0 : along <= 0) return true;
-    return Len2(p - home) <= distance * distance;
+    return glm::length2(p - home) <= distance * distance;
 }
 
 void DragMoveCap::Init() {
@@ -119,7 +119,7 @@ void DragMoveCap::OnDrag(const Vec3& pos) {
         // One way: only against the flight axis, the way a guided cap flies off.
         if (!isTwoWay && glm::dot(p - home, axis) > 1e-4f) return;
         cap->SetPosition(p);
-        if (Len2(p - home) <= dragAwayOffset * dragAwayOffset) return;
+        if (glm::length2(p - home) <= dragAwayOffset * dragAwayOffset) return;
         Pulse();
         currState = state::away;
         moveRealDir = w.x > 0 || w.y > 0 || w.z > 0;
@@ -135,7 +135,7 @@ void DragMoveCap::OnDrag(const Vec3& pos) {
         });
         return;
     }
-    if (Len2(p - home) > 4 * dragAwayOffset * dragAwayOffset) return;
+    if (glm::length2(p - home) > 4 * dragAwayOffset * dragAwayOffset) return;
     cap->SetPosition(p);
     if (!IsHome(p, home, axis, moveRealDir, distance)) return;
     Pulse();

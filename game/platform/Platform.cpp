@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Portable.h"
 #include "engine/core/ProcessState.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -195,7 +196,7 @@ float Platform::GetGLEVersion() {
     std::string text = AskString(State().currentActivity, "GetGLEVersion", "3");
     float v = 0.0f;
     const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, v);
+    auto [ptr, ec] = engine::FromChars(text.data(), end, v);
     if (ec != std::errc() || ptr != end || text.empty()) {
         engine::Log::Error("Platform: GetGLEVersion answered \"{}\", not a number; using 3", text);
         return 3.0f;

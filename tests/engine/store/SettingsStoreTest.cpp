@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -462,3 +463,79 @@ TEST_F(SettingsStoreTest, DataDirPrefersTheEnvironmentThenTheOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the store's saved-change calls for one test and takes the hook away after it.
+struct SavedCounter {
+    int calls = 0;
+    SavedCounter() { SettingsStore::SetOnSaved([this] { ++calls; }); }
+    ~SavedCounter() { SettingsStore::SetOnSaved(nullptr); }
+};
+
+}  // namespace
+
+// The hook a web page copies its saved folder with: after every commit that
+// reached the file, once per batch, and never for a write the disk refused.
+TEST_F(SettingsStoreTest, EveryCommittedWriteIsAnnouncedAndNoRolledBackOne) {
+    SavedCounter saved;
+    SettingsStore s(file);
+    EXPECT_EQ(saved.calls, 1) << "the open made the file";
+    s.SetInt("coins", 5);
+    s.SetString("name", "bench");
+    s.DeleteKey("name");
+    EXPECT_EQ(saved.calls, 4) << "one per write";
+    {
+        SettingsStore::Batch b(s);
+        s.SetInt("level", 2);
+        s.SetInt("part", 1);
+        EXPECT_EQ(saved.calls, 4) << "nothing reached the file yet";
+    }
+    EXPECT_EQ(saved.calls, 5) << "one for the batch's commit";
+    s.DeleteAll();
+    EXPECT_EQ(saved.calls, 6);
+
+    // The disk refuses the next commit (no file may grow): rolled back, not announced.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t was = limit.rlim_cur;
+    limit.rlim_cur = static_cast<rlim_t>(std::max(fs::file_size(file), fs::file_size(file + "-wal")));
+    setrlimit(RLIMIT_FSIZE, &limit);
+    s.SetString("big", std::string(200000, 'x'));
+    const int unsaved = s.UnsavedCount();
+    limit.rlim_cur = was;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
+    EXPECT_EQ(unsaved, 1) << "the write was refused";
+    EXPECT_EQ(saved.calls, 6) << "a rolled-back write is not announced";
+    s.SetInt("coins", 6);  // saves both
+    EXPECT_EQ(s.UnsavedCount(), 0);
+    EXPECT_EQ(saved.calls, 7);
+}
+
+TEST_F(SettingsStoreTest, AStoreInMemoryOrReadOnlyAnnouncesNothing) {
+    {
+        SettingsStore s(file);
+        s.SetInt("coins", 5);
+    }
+    SavedCounter saved;
+    WriteAll(dir.File("plain-file"), "x");
+    {
+        SettingsStore s(dir.File("plain-file/sub/settings.db"));
+        ASSERT_FALSE(s.Persistent());
+        s.SetInt("coins", 3);
+    }
+    EXPECT_EQ(saved.calls, 0) << "in memory";
+    // Side files that cannot be made leave the file read-only, as root too.
+    fs::create_directory(file + "-shm");
+    fs::create_directory(file + "-wal");
+    {
+        SettingsStore s(file);
+        EXPECT_EQ(s.GetInt("coins"), 5);
+        s.SetInt("coins", 4);
+    }
+    fs::remove(file + "-shm");
+    fs::remove(file + "-wal");
+    EXPECT_EQ(saved.calls, 0) << "read-only";
+}
