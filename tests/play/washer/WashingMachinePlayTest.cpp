@@ -116,19 +116,11 @@ TEST_F(WasherPlayTest, RustAndDentPictures) {
     ASSERT_TRUE(RunUntil([&] { return rust->isStartSuccess && rust->currTool; }, 400));
     StepFrames(30);
     Shot("rust-1-rusty");
-    // Part of it: grind until a third of the rust is gone.
-    engine::Input& input = GetInput();
-    const engine::Vec2 grab = App().ScreenSize() * 0.5f;
-    input.QueuePointerDown(grab);
-    StepFrames(1);
-    for (int i = 0; i < 4000 && rust->GetTransparentPercent() < 0.3f; ++i) {
-        const float a = static_cast<float>(i) * 0.05f;
-        input.QueuePointerMove(grab + engine::Vec2(std::sin(a * 1.3f) * 110, std::cos(a * 0.23f) * 200 - 30));
-        StepFrames(1);
-    }
-    input.QueuePointerUp(grab);
-    StepFrames(2);
-    EXPECT_GE(rust->GetTransparentPercent(), 0.3f);
+    // Half of it, by the same strokes as the whole; the tool must reach every row of the layer.
+    Player().Grind(rust, 0.5f);
+    EXPECT_GE(rust->GetTransparentPercent(), 0.5f);
+    EXPECT_LT(rust->GetTransparentPercent(), 0.6f);
+    EXPECT_FALSE(rust->isFinished);
     Shot("rust-2-half");
     Player().Grind(rust);
     StepFrames(30);
