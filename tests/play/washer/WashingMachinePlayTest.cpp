@@ -17,6 +17,7 @@
 #include "game/data/DataReader.h"
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
+#include "game/presentation/GuidePanel.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
@@ -150,6 +151,63 @@ TEST_F(WasherPlayTest, TheDrumSpinsUpOverHalfASecond) {
     EXPECT_NEAR(washer->CurrentSpeed(), 180.0f, 1e-3f);
     EXPECT_NEAR(washer->animator->GetFloat("Blend"), 1.0f, 1e-4f);
 }
+
+// Grinding rust and bending a dent are new on the first washing-machine level: each shows its hint there
+// while it waits (the rust the rubbing finger, the dent the arrow), the screwed lid and the drum, met
+// before, show none, and the next level shows none for the same kinds.
+struct GuideCase {
+    int level, index;
+    const char* part;                                 // the step looked at
+    std::optional<game::GuidePanel::GuideType> hint;  // what shows while it waits; none: no step shows a hint
+};
+class WasherGuideTest : public WasherPlayTest, public ::testing::WithParamInterface<GuideCase> {};
+
+TEST_P(WasherGuideTest, ANewKindShowsItsHintOnItsFirstLevelOnly) {
+    const GuideCase& c = GetParam();
+    game::LevelController::Init();
+    ASSERT_TRUE(game::LevelController::SetFreeLevel(c.level, c.index));
+    ASSERT_NE(bench->StartLevelPart(), nullptr);
+    game::GuidePanel* guides = bench->guides;
+    ASSERT_NE(guides, nullptr);
+    const std::string levelPart = std::to_string(game::LevelController::GetCurrLevelPart());
+    bool seen = false;
+    const long until = App().FramesRun() + 12000;
+    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+        game::ItemBase* item = Player().Listening();
+        if (!item) {
+            StepFrames(5);
+            continue;
+        }
+        StepFrames(2);
+        if (item->Name() == c.part) {
+            seen = true;
+            if (c.hint) {
+                ASSERT_TRUE(guides->isShowGuide) << levelPart << ": no hint while " << c.part << " waits";
+                EXPECT_EQ(static_cast<int>(guides->ShownType()), static_cast<int>(*c.hint)) << levelPart << ": " << c.part;
+                Shot("guide-" + levelPart + "-" + c.part);
+            } else {
+                EXPECT_FALSE(guides->isShowGuide) << levelPart << ": " << c.part << " shows a hint";
+            }
+        } else if (!c.hint) {
+            EXPECT_FALSE(guides->isShowGuide) << levelPart << ": " << item->Name() << " shows a hint";
+        }
+        Player().WorkOnce();
+    }
+    ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << Player().WorkedText();
+    EXPECT_TRUE(seen) << levelPart << ": " << c.part << " never waited";
+    EXPECT_FALSE(guides->isShowGuide) << levelPart << ": a hint outlives its level part";
+}
+
+using Guide = game::GuidePanel::GuideType;
+INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
+                         ::testing::Values(GuideCase{14, 0, "BackPanel", Guide::freeMove},
+                                           GuideCase{14, 1, "Drum", std::nullopt},
+                                           GuideCase{14, 2, "SidePanel", Guide::Arrow},
+                                           GuideCase{15, 1, "BackPanel", std::nullopt}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.level) + "_" + std::to_string(info.param.index) + "_" +
+                                    info.param.part;
+                         });
 
 // The first two washing-machine levels bring every kind of its parts.
 TEST_F(WasherPlayTest, TheFirstWasherLevelsMeetEveryPartKind) {
