@@ -18,6 +18,8 @@
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
 #include "game/presentation/GuidePanel.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
@@ -207,6 +209,107 @@ INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
                          [](const auto& info) {
                              return std::to_string(info.param.level) + "_" + std::to_string(info.param.index) + "_" +
                                     info.param.part;
+                         });
+
+// Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
+// on a phone, a tall phone and a tablet.
+class WasherPosesTest : public PlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    WasherPosesTest() : PlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {
+        bench.emplace(GetWorld());
+        shots_.Enable(GetWorld());
+    }
+    ~WasherPosesTest() override {
+        player_.reset();
+        bench.reset();
+    }
+    // The screen rectangle of what a part shows (its active renderers), or of a HUD element.
+    struct Box {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        void Add(float x, float y) {
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
+    Box PartBox(game::ItemBase* item) {
+        Box b;
+        for (auto* r : item->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+            if (!r->Enabled() || !r->gameObject()->ActiveInHierarchy()) continue;
+            const engine::Bounds wb = r->WorldBounds();
+            for (int k = 0; k < 8; ++k) {
+                const engine::Vec3 c((k & 1) ? wb.Max().x : wb.Min().x, (k & 2) ? wb.Max().y : wb.Min().y,
+                                     (k & 4) ? wb.Max().z : wb.Min().z);
+                const engine::Vec3 s = bench->camera->WorldToScreenPoint(c);
+                b.Add(s.x, s.y);
+            }
+        }
+        return b;
+    }
+    std::optional<Box> HudBox(const std::string& path) {
+        engine::GameObject* go = bench->hud->gameObject()->FindChild(path);
+        if (!go || !go->ActiveInHierarchy()) return std::nullopt;
+        auto* rt = go->GetComponent<engine::ui::RectTransform>();
+        if (!rt) return std::nullopt;
+        engine::Vec3 corners[4];
+        rt->GetWorldCorners(corners);
+        Box b;
+        for (auto& c : corners) b.Add(c.x, c.y);
+        return b;
+    }
+    std::optional<MicrowaveBench> bench;
+    std::optional<AppliancePlayer> player_;
+    StepShots shots_;
+};
+
+TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
+    const auto [w, h] = GetParam();
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    for (int levelPart : {1005, 1006}) {
+        game::LevelController::Init();
+        game::LevelController::LoadAppliance(levelPart, false);
+        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+        ASSERT_NE(model, nullptr);
+        bench->group = model->GetGroup();
+        bench->ui->OpenUI(game::UIType::GameUI);
+        game::LevelController::ActiveAppliance();
+        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        std::string last;
+        const long until = App().FramesRun() + 12000;
+        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+            game::ItemBase* item = player_->Listening();
+            if (!item) {
+                StepFrames(5);
+                continue;
+            }
+            const std::string phase = item->Name() + (item->isPart02 ? "-back" : "");
+            if (phase != last) {
+                last = phase;
+                StepFrames(40);  // the camera settles on the pose
+                shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+                const Box part = PartBox(item);
+                EXPECT_GE(part.x0, 0.0f) << size << " " << phase << " runs off the left edge";
+                EXPECT_LE(part.x1, static_cast<float>(w)) << size << " " << phase << " runs off the right edge";
+                EXPECT_GE(part.y0, 0.0f) << size << " " << phase << " runs off the bottom";
+                EXPECT_LE(part.y1, static_cast<float>(h)) << size << " " << phase << " runs off the top";
+                for (const char* hud : {"TopUI/OperationLineBg", "Trash"}) {
+                    if (auto b = HudBox(hud)) {
+                        EXPECT_FALSE(part.Meets(*b)) << size << " " << phase << " lies under " << hud << ": part (" << part.x0 << ", "
+                                                     << part.y0 << ")-(" << part.x1 << ", " << part.y1 << "), hud (" << b->x0
+                                                     << ", " << b->y0 << ")-(" << b->x1 << ", " << b->y1 << ")";
+                    }
+                }
+            }
+            player_->WorkOnce();
+        }
+        ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
+        StepFrames(60);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, WasherPosesTest,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{1536, 2048}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
 
 // The first two washing-machine levels bring every kind of its parts.
