@@ -126,7 +126,7 @@ TEST_F(WasherPlayTest, RustAndDentPictures) {
     EXPECT_FALSE(rust->isFinished);
     Shot("rust-2-half");
     Player().Grind(rust);
-    StepFrames(30);
+    StepFrames(1);  // at once: the next stage turns the camera to the dent
     Shot("rust-3-clean");
     auto* dent = PartNamed<game::RepairShape>("SidePanel");
     ASSERT_TRUE(RunUntil([&] { return dent->isStartSuccess; }, 400));
