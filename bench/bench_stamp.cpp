@@ -69,16 +69,36 @@ struct RustRig {
         ok = true;
     }
     // Opaque rust everywhere, on the GPU.
+    long long resetTexels = 0;  // uploaded by Reset, not by the way measured
+    long long MeasuredUploads() const { return tex->UploadedTexels() - resetTexels; }
     void Reset() {
+        resetTexels += static_cast<long long>(kSize) * kSize;
         tex->SetPixels32(std::vector<Color32>(static_cast<size_t>(kSize) * kSize, Color32{150, 78, 36, 255}));
         gpu->EnsureTexture(*tex);
         tex->Apply(false);
         gpu->Finish();
     }
-    // Stamp centres that sweep the texture and come back to rust now and then.
-    static void Centre(int step, int& cx, int& cy) {
-        cx = 40 + (step * 37) % (kSize - 80);
-        cy = 40 + (step * 53) % (kSize - 80);
+    // Stamp centres. Along a stroke (path 0) they follow a finger grinding row after row, one
+    // radius apart as the game spaces them along its curve, so each stamp overlaps the last; scattered
+    // (path 1) they jump across the texture, every stamp landing on texels no cache holds. Every
+    // kFreshEvery stamps the rust is laid again (off the clock), so stamps keep clearing rust.
+    static constexpr int kFreshEvery = 256;
+    static void Centre(int step, int& cx, int& cy, int path = 0) {
+        if (path == 1) {
+            cx = 40 + (step * 37) % (kSize - 80);
+            cy = 40 + (step * 53) % (kSize - 80);
+            return;
+        }
+        constexpr int perRow = (kSize - 80) / kRadius, rows = (kSize - 80) / (2 * kRadius);
+        const int row = (step / perRow) % rows, along = step % perRow;
+        cx = 40 + (row % 2 == 0 ? along : perRow - 1 - along) * kRadius;
+        cy = 40 + row * 2 * kRadius;
+    }
+    void FreshRustNowAndThen(benchmark::State& state, int step) {
+        if (step % kFreshEvery != 0) return;
+        state.PauseTiming();
+        Reset();
+        state.ResumeTiming();
     }
 };
 
@@ -89,18 +109,20 @@ void BM_StampCountUploadDirtyRect(benchmark::State& state) {
         return;
     }
     long long counted = 0;
-    const long long before = rig.tex->UploadedTexels();
+    const long long before = rig.MeasuredUploads();
     int step = 0;
     for (auto _ : state) {
+        rig.FreshRustNowAndThen(state, step);
         int cx, cy;
-        RustRig::Centre(step++, cx, cy);
+        RustRig::Centre(step++, cx, cy, static_cast<int>(state.range(0)));
         counted += rig.canvas.Stamp(cx, cy, kRadius, kRing, rig.rule, rig.rule).counted;
         rig.canvas.Upload();
         rig.gpu->Finish();
     }
     benchmark::DoNotOptimize(counted);
+    state.counters["clearedPerStamp"] = static_cast<double>(counted) / static_cast<double>(state.iterations());
     state.counters["texelsUploaded"] =
-        static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(rig.MeasuredUploads() - before) / static_cast<double>(state.iterations());
 }
 
 void BM_StampNaiveRecountFullUpload(benchmark::State& state) {
@@ -110,11 +132,12 @@ void BM_StampNaiveRecountFullUpload(benchmark::State& state) {
         return;
     }
     long long cleared = 0;
-    const long long before = rig.tex->UploadedTexels();
+    const long long before = rig.MeasuredUploads();
     int step = 0;
     for (auto _ : state) {
+        rig.FreshRustNowAndThen(state, step);
         int cx, cy;
-        RustRig::Centre(step++, cx, cy);
+        RustRig::Centre(step++, cx, cy, static_cast<int>(state.range(0)));
         rig.canvas.Stamp(cx, cy, kRadius, kRing, rig.rule, rig.rule);
         cleared = rig.canvas.CountWhere([](Color32 p) { return p.a == 0; });
         rig.tex->MarkDirty({0, 0, kSize, kSize});
@@ -123,7 +146,7 @@ void BM_StampNaiveRecountFullUpload(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(cleared);
     state.counters["texelsUploaded"] =
-        static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(rig.MeasuredUploads() - before) / static_cast<double>(state.iterations());
 }
 
 // A fast stroke: every frame the finger moves 260 pixels, so the curve takes the most stamps (11) plus the
@@ -171,8 +194,8 @@ void BM_RustDragFrame(benchmark::State& state) {
     state.counters["worstFrameShare"] = worst / kFrameMs;
 }
 
-BENCHMARK(BM_StampCountUploadDirtyRect)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StampNaiveRecountFullUpload)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampCountUploadDirtyRect)->ArgName("scattered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampNaiveRecountFullUpload)->ArgName("scattered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RustDragFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -188,8 +211,9 @@ void BM_StampOnly(benchmark::State& state) {
     int step = 0;
     long long c = 0;
     for (auto _ : state) {
+        rig.FreshRustNowAndThen(state, step);
         int cx, cy;
-        RustRig::Centre(step++, cx, cy);
+        RustRig::Centre(step++, cx, cy, static_cast<int>(state.range(0)));
         c += rig.canvas.Stamp(cx, cy, kRadius, kRing, rig.rule, rig.rule).counted;
     }
     benchmark::DoNotOptimize(c);
@@ -203,12 +227,12 @@ void BM_DirtyRectUploadOnly(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         int cx, cy;
-        RustRig::Centre(step++, cx, cy);
+        RustRig::Centre(step++, cx, cy, 1);
         rig.tex->MarkDirty({cx - 32, cy - 32, 64, 64});
         rig.tex->Apply(false);
         if (state.range(0)) rig.gpu->Finish();
     }
 }
-BENCHMARK(BM_StampOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StampOnly)->ArgName("scattered")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DirtyRectUploadOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace

@@ -7,10 +7,16 @@
 // once per frame by Upload. Texels outside the texture are clipped: a hit at
 // u = 1 lands on x = width, which is no texel.
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
@@ -24,14 +30,18 @@ struct StampResult {
     engine::RectInt area;  // bounding rectangle of the changed texels
 };
 
-// The linear blend of a toward b by w in [0, 1], on 8-bit channels.
-inline engine::Color32 Blend32(engine::Color32 a, engine::Color32 b, float w) {
-    // Rounded half up; the result stays within the two values, so within 0..255.
-    auto ch = [w](uint8_t x, uint8_t y) {
-        return static_cast<uint8_t>(static_cast<float>(x) + (static_cast<float>(y) - static_cast<float>(x)) * w + 0.5f);
+// Ring weights are kept as 8-bit fractions: 0 .. 256 stands for 0 .. 1.
+inline int QuantiseWeight(float w) { return static_cast<int>(std::clamp(w, 0.0f, 1.0f) * 256.0f + 0.5f); }
+
+// The linear blend of a toward b by w8 / 256, on 8-bit channels, rounded half up; the
+// result stays between the two values. Integer only, so a run of them has no branch.
+inline engine::Color32 Blend32(engine::Color32 a, engine::Color32 b, int w8) {
+    auto ch = [w8](uint8_t x, uint8_t y) {
+        return static_cast<uint8_t>(x + (((static_cast<int>(y) - static_cast<int>(x)) * w8 + 128) >> 8));
     };
     return {ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b), ch(a.a, b.a)};
 }
+inline engine::Color32 Blend32(engine::Color32 a, engine::Color32 b, float w) { return Blend32(a, b, QuantiseWeight(w)); }
 
 class StampCanvas {
 public:
@@ -56,9 +66,12 @@ public:
     // with e = radius + ring, clipped to the texture. With d2 the squared distance:
     //   d2 <= radius²          inner(texel&) -> bool: true when it finished the texel (counted);
     //                          a texel it leaves alone (already finished) must answer false
-    //   d2 <= (radius + ring)² outer(texel&, w) -> bool: true when it changed the texel,
-    //                          w = (ring - (d - radius)) / ring, 1 at the disc, 0 at the outer edge
-    // The rules write the texel in place; only texels they report changed reach the GPU.
+    //   d2 <= (radius + ring)² outer(texel&, w8) -> bool: true when it changed the texel,
+    //                          w8 = 256 (ring - (d - radius)) / ring rounded, 256 at the disc, 0 at
+    //                          the outer edge; texels whose weight rounds to 0 are not visited
+    // The rules write the texel in place. Every row is three runs (ring, disc, ring) worked out once
+    // per radius and ring width, walked without a test per texel; the area sent to the GPU is the
+    // union of the runs that changed something.
     template <class Inner, class Outer>
     StampResult Stamp(int cx, int cy, int radius, int ring, Inner&& inner, Outer&& outer) {
         StampResult res;
@@ -74,30 +87,35 @@ public:
             const Span& sp = shape.rows[static_cast<size_t>(y - cy + e)];
             if (sp.outer < 0) continue;
             engine::Color32* row = px + static_cast<size_t>(y) * w;
-            const float* weights = shape.weights.data() + static_cast<size_t>(y - cy + e) * (2 * e) + e;
+            const uint16_t* weights = shape.weights.data() + static_cast<size_t>(y - cy + e) * (2 * e) + e;
             // Offsets run from -outer to min(outer, e - 1): the square's last column is e - 1.
             const int lo = std::max(cx - sp.outer, 0), hi = std::min(cx + std::min(sp.outer, e - 1), w - 1);
             // A row without disc texels has an empty disc run at cx, so the two ring runs meet there.
-            const int innerLo = sp.inner >= 0 ? cx - sp.inner : cx;
-            const int innerHi = sp.inner >= 0 ? cx + std::min(sp.inner, e - 1) : cx - 1;
-            int rowMin = w, rowMax = -1;
-            auto mark = [&](int x) {
-                ++res.changed;
-                if (rowMin > x) rowMin = x;
-                rowMax = x;
-            };
-            // Left ring, disc, right ring: three tight runs without a test per texel.
+            const int innerLo = std::max(sp.inner >= 0 ? cx - sp.inner : cx, lo);
+            const int innerHi = std::min(sp.inner >= 0 ? cx + std::min(sp.inner, e - 1) : cx - 1, hi);
             const int leftEnd = std::min(innerLo - 1, hi), rightStart = std::max(innerHi + 1, lo);
-            for (int x = lo; x <= leftEnd; ++x)
-                if (outer(row[x], weights[x - cx])) mark(x);
-            for (int x = std::max(lo, innerLo), end = std::min(hi, innerHi); x <= end; ++x)
-                if (inner(row[x])) {
-                    ++res.counted;
-                    mark(x);
+            int left = 0, disc = 0, right = 0;
+            if constexpr (requires { inner.InnerRun(row, 0); outer.OuterRun(row, weights, 0); }) {
+                // The rule works a whole run at once. A ring run is stretched to whole steps of four over
+                // the disc, whose ring weights are 0 and so leave its texels alone, but never onto the
+                // other ring run: vector steps instead of a scalar tail.
+                auto steps = [](int n, int room) { return std::min((n + 3) & ~3, room); };
+                if (leftEnd >= lo) left = outer.OuterRun(row + lo, weights + (lo - cx), steps(leftEnd - lo + 1, rightStart - lo));
+                if (innerHi >= innerLo) disc = inner.InnerRun(row + innerLo, innerHi - innerLo + 1);
+                if (hi >= rightStart) {
+                    const int n = steps(hi - rightStart + 1, hi - leftEnd), from = hi - n + 1;
+                    right = outer.OuterRun(row + from, weights + (from - cx), n);
                 }
-            for (int x = rightStart; x <= hi; ++x)
-                if (outer(row[x], weights[x - cx])) mark(x);
-            if (rowMax < 0) continue;
+            } else {
+                for (int x = lo; x <= leftEnd; ++x) left += outer(row[x], static_cast<int>(weights[x - cx])) ? 1 : 0;
+                for (int x = innerLo; x <= innerHi; ++x) disc += inner(row[x]) ? 1 : 0;
+                for (int x = rightStart; x <= hi; ++x) right += outer(row[x], static_cast<int>(weights[x - cx])) ? 1 : 0;
+            }
+            res.counted += disc;
+            res.changed += left + disc + right;
+            if (left + disc + right == 0) continue;
+            const int rowMin = left ? lo : disc ? innerLo : rightStart;
+            const int rowMax = right ? hi : disc ? innerHi : leftEnd;
             minX = std::min(minX, rowMin);
             maxX = std::max(maxX, rowMax);
             if (minY > y) minY = y;
@@ -134,15 +152,16 @@ public:
     }
 
 private:
-    // Per row of the stamp square: the disc's and the ring's half widths (-1: none), and
-    // the ring weight of every offset, worked out once per radius and ring width.
+    // Per row of the stamp square: the disc's and the ring's half widths (-1: none), and the
+    // 8-bit ring weight of every offset, worked out once per radius and ring width. The ring's
+    // half width stops where the weight rounds to 0: such texels could never change.
     struct Span {
         int inner = -1, outer = -1;
     };
     struct Shape {
         int radius = -1, ring = -1;
         std::vector<Span> rows;
-        std::vector<float> weights;
+        std::vector<uint16_t> weights;
     };
     const Shape& ShapeFor(int radius, int ring) {
         if (shape_.radius == radius && shape_.ring == ring) return shape_;
@@ -150,17 +169,21 @@ private:
         const int e = radius + ring;
         const long long r2 = static_cast<long long>(radius) * radius, e2 = static_cast<long long>(e) * e;
         shape_.rows.assign(static_cast<size_t>(2 * e), Span{});
-        shape_.weights.assign(static_cast<size_t>(2 * e) * (2 * e), 0.0f);
+        shape_.weights.assign(static_cast<size_t>(2 * e) * (2 * e), 0);
         for (int dy = -e; dy < e; ++dy) {
             Span& sp = shape_.rows[static_cast<size_t>(dy + e)];
             for (int dx = -e; dx < e; ++dx) {
                 const long long d2 = static_cast<long long>(dx) * dx + static_cast<long long>(dy) * dy;
-                if (d2 <= r2) sp.inner = std::max(sp.inner, std::abs(dx));
-                if (d2 <= e2) sp.outer = std::max(sp.outer, std::abs(dx));
-                if (d2 > r2 && d2 <= e2 && ring > 0)
-                    shape_.weights[static_cast<size_t>(dy + e) * (2 * e) + (dx + e)] =
+                if (d2 <= r2) {
+                    sp.inner = std::max(sp.inner, std::abs(dx));
+                    sp.outer = std::max(sp.outer, std::abs(dx));
+                } else if (d2 <= e2 && ring > 0) {
+                    const int w8 = QuantiseWeight(
                         (static_cast<float>(ring) - (std::sqrt(static_cast<float>(d2)) - static_cast<float>(radius))) /
-                        static_cast<float>(ring);
+                        static_cast<float>(ring));
+                    shape_.weights[static_cast<size_t>(dy + e) * (2 * e) + (dx + e)] = static_cast<uint16_t>(w8);
+                    if (w8 > 0) sp.outer = std::max(sp.outer, std::abs(dx));
+                }
             }
         }
         return shape_;
@@ -173,22 +196,101 @@ private:
 };
 
 // The rust rule: an opaque texel inside the disc becomes transparent white and
-// counts; an opaque texel in the ring moves toward the edge colour by w.
+// counts; an opaque texel in the ring moves toward the edge colour by w8 / 256.
+// The run forms work on whole texels as 32-bit words, with masks instead of
+// branches so the compiler vectorises them; the ring blends the even and the
+// odd channels in two 16-bit lanes each (x (256 - w) + y w + 128 stays below
+// 65536, so no lane carries into the next), and a transparent texel gets weight 0.
 struct RustStampRule {
     static constexpr engine::Color32 kCleared{255, 255, 255, 0};
     engine::Color32 edge{255, 255, 255, 255};
-    bool operator()(engine::Color32& p) const {
-        if (p.a == 0) return false;
-        p = kCleared;
-        return true;
+
+    bool operator()(engine::Color32& p) const { return InnerRun(&p, 1) != 0; }
+    bool operator()(engine::Color32& p, int w8) const {
+        const uint16_t w = static_cast<uint16_t>(w8);
+        return OuterRun(&p, &w, 1) != 0;
     }
-    bool operator()(engine::Color32& p, float w) const {
-        if (p.a == 0) return false;
-        const engine::Color32 q = Blend32(p, edge, w);
-        if (q == p) return false;
-        p = q;
-        return true;
+
+    // Clears the opaque texels of p[0 .. n); answers how many there were.
+    static int InnerRun(engine::Color32* p, int n) {
+        int counted = 0;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four texels a step.
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha)), cleared = _mm_set1_epi32(static_cast<int>(kClearedWord));
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i bare = _mm_cmpeq_epi32(_mm_and_si128(v, alpha), _mm_setzero_si128());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(_mm_and_si128(bare, v), _mm_andnot_si128(bare, cleared)));
+            counted += 4 - kBits4[_mm_movemask_ps(_mm_castsi128_ps(bare))];
+        }
+        if (i < n && n >= 4) {
+            // The last four again: clearing is idempotent and a cleared texel no longer counts.
+            i = n - 4;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i bare = _mm_cmpeq_epi32(_mm_and_si128(v, alpha), _mm_setzero_si128());
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(_mm_and_si128(bare, v), _mm_andnot_si128(bare, cleared)));
+            counted += 4 - kBits4[_mm_movemask_ps(_mm_castsi128_ps(bare))];
+            i = n;
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, p + i, 4);
+            const uint32_t opaque = 0u - static_cast<uint32_t>((v & kAlpha) != 0);
+            const uint32_t out = (v & ~opaque) | (kClearedWord & opaque);
+            std::memcpy(static_cast<void*>(p + i), &out, 4);
+            counted += static_cast<int>(opaque & 1u);
+        }
+        return counted;
     }
+    // Blends the opaque texels of p[0 .. n) toward the edge colour by w[i] / 256; answers how many changed.
+    int OuterRun(engine::Color32* p, const uint16_t* w, int n) const {
+        const uint32_t e = std::bit_cast<uint32_t>(edge);
+        const uint32_t yEven = e & kEven, yOdd = (e >> 8) & kEven;
+        int changed = 0;
+        int i = 0;
+#if defined(__SSE2__)
+        // Four texels a step, each channel in a 16-bit lane: two texels to a register.
+        const __m128i alpha = _mm_set1_epi32(static_cast<int>(kAlpha)), zero = _mm_setzero_si128();
+        const __m128i y = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(e)), zero);
+        const __m128i full = _mm_set1_epi16(256), half = _mm_set1_epi16(128);
+        auto blend = [&](__m128i x, __m128i g) {
+            const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_sub_epi16(full, g)), _mm_mullo_epi16(y, g)), half);
+            return _mm_srli_epi16(sum, 8);
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i bare = _mm_cmpeq_epi32(_mm_and_si128(v, alpha), zero);
+            const __m128i w4 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i));
+            const __m128i w2 = _mm_unpacklo_epi16(w4, w4);  // w0 w0 w1 w1 w2 w2 w3 w3
+            const __m128i lo = blend(_mm_unpacklo_epi8(v, zero), _mm_unpacklo_epi32(w2, w2));
+            const __m128i hi = blend(_mm_unpackhi_epi8(v, zero), _mm_unpackhi_epi32(w2, w2));
+            const __m128i out = _mm_or_si128(_mm_and_si128(bare, v), _mm_andnot_si128(bare, _mm_packus_epi16(lo, hi)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), out);
+            changed += 4 - kBits4[_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(out, v)))];
+        }
+#endif
+        for (; i < n; ++i) {
+            uint32_t v;
+            std::memcpy(&v, p + i, 4);
+            const uint32_t g = static_cast<uint32_t>(w[i]) & (0u - static_cast<uint32_t>((v & kAlpha) != 0));
+            const uint32_t k = 256u - g;
+            const uint32_t even = (((v & kEven) * k + yEven * g + kHalf) >> 8) & kEven;
+            const uint32_t odd = (((v >> 8) & kEven) * k + yOdd * g + kHalf) & ~kEven;
+            const uint32_t out = even | odd;
+            changed += out != v ? 1 : 0;
+            std::memcpy(static_cast<void*>(p + i), &out, 4);
+        }
+        return changed;
+    }
+
+private:
+    static constexpr uint32_t kAlpha = std::bit_cast<uint32_t>(engine::Color32{0, 0, 0, 255});
+    static constexpr uint32_t kClearedWord = std::bit_cast<uint32_t>(kCleared);
+    static constexpr uint32_t kEven = 0x00FF00FFu, kHalf = 0x00800080u;
+    // Set bits of a 4-bit mask (a population count is a library call on the baseline x86-64).
+    static constexpr int kBits4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
 };
 
 }  // namespace game

@@ -339,7 +339,7 @@ void AppliancePlayer::StickAndNext(game::Sticker* sticker) {
 }
 
 
-void AppliancePlayer::Grind(game::RemoveRust* rust) {
+void AppliancePlayer::Grind(game::RemoveRust* rust, float upTo) {
     ASSERT_TRUE(WaitFor([&] { return rust->isStartSuccess && rust->currTool; })) << rust->Name() << " has no rust remover";
     app_.StepFrames(25);  // the tool pops in
     engine::Input& input = app_.GetInput();
@@ -356,9 +356,10 @@ void AppliancePlayer::Grind(game::RemoveRust* rust) {
     const Vec2 mn(std::min(lo.x, hi.x), std::min(lo.y, hi.y)), mx(std::max(lo.x, hi.x), std::max(lo.y, hi.y));
     Vec2 finger = grab;
     const float step = (mx.y - mn.y) / 14.0f;
-    for (int row = 0; row <= 14 && !rust->isFinished; ++row) {
+    auto done = [&] { return rust->isFinished || rust->GetTransparentPercent() >= upTo; };
+    for (int row = 0; row <= 14 && !done(); ++row) {
         const float y = mn.y + step * static_cast<float>(row);
-        for (int k = 0; k <= 30 && !rust->isFinished; ++k) {
+        for (int k = 0; k <= 30 && !done(); ++k) {
             const float t = static_cast<float>(k) / 30.0f;
             const float x = (row % 2 == 0) ? mn.x + (mx.x - mn.x) * t : mx.x - (mx.x - mn.x) * t;
             finger = grab + (Vec2(x, y) - Vec2(tool.x, tool.y));
@@ -368,6 +369,10 @@ void AppliancePlayer::Grind(game::RemoveRust* rust) {
     }
     input.QueuePointerUp(finger);
     app_.StepFrames(1);
+    if (upTo < 1.0f) {
+        EXPECT_GE(rust->GetTransparentPercent(), upTo) << rust->Name() << ": the tool never reached that much rust";
+        return;
+    }
     EXPECT_TRUE(rust->isFinished) << rust->Name() << ": rust is left (" << rust->GetTransparentPercent() * 100 << " %)";
 }
 

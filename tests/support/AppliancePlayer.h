@@ -75,8 +75,9 @@ public:
     void StickAndNext(game::Sticker* sticker);
     // A screen point over the sticker part's own surface (the first found, top row first).
     bool StickerSpot(game::Sticker* sticker, engine::Vec2& at) const;
-    // Grinds the rust off row by row with the tool in the finger's offset.
-    void Grind(game::RemoveRust* rust);
+    // Grinds the rust off row by row, from the bottom, with the tool in the finger's offset;
+    // with upTo below 1 the finger lifts once that share of the rust is gone.
+    void Grind(game::RemoveRust* rust, float upTo = 1.0f);
     // Bends a dent back: one stroke from where the shape stands to the right shape.
     void BendBack(game::RepairShape* shape);
 
