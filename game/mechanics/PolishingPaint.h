@@ -30,7 +30,7 @@ class Polisher;
 class SprayGun;
 
 // The polish rule: a texel inside the disc takes the polish colour and counts;
-// a texel in the ring takes the polish colour scaled by w (black at the outer edge).
+// a texel in the ring takes the polish colour scaled by w8 / 256 (black at the outer edge).
 struct PolishStampRule {
     engine::Color32 polish{255, 255, 255, 255};
     bool operator()(engine::Color32& p) const {
@@ -38,9 +38,9 @@ struct PolishStampRule {
         p = polish;
         return true;
     }
-    bool operator()(engine::Color32& p, float w) const {
+    bool operator()(engine::Color32& p, int w8) const {
         if (p == polish || p.a == 0) return false;
-        const engine::Color32 q = Blend32({0, 0, 0, polish.a}, polish, w);
+        const engine::Color32 q = Blend32({0, 0, 0, polish.a}, polish, w8);
         if (q == p) return false;
         p = q;
         return true;
@@ -48,8 +48,8 @@ struct PolishStampRule {
 };
 
 // The paint rule: a texel inside the disc takes the colour and counts; a texel
-// in the ring blends toward it by w only when 1 - w is below its alpha, and
-// keeps 1 - w as alpha, so a weaker ring never blends a texel again.
+// in the ring blends toward it by w = w8 / 256 only when 1 - w is below its alpha,
+// and keeps 1 - w as alpha, so a weaker ring never blends a texel again.
 struct PaintStampRule {
     engine::Color32 paint{255, 255, 255, 255};
     bool operator()(engine::Color32& p) const {
@@ -57,11 +57,12 @@ struct PaintStampRule {
         p = paint;
         return true;
     }
-    bool operator()(engine::Color32& p, float w) const {
+    bool operator()(engine::Color32& p, int w8) const {
         if (p == paint) return false;
+        const float w = static_cast<float>(w8) / 256.0f;
         const auto alpha = static_cast<uint8_t>(std::lround(std::clamp(1.0f - w, 0.0f, 1.0f) * 255.0f));
         if (alpha >= p.a) return false;
-        engine::Color32 q = Blend32(p, paint, w);
+        engine::Color32 q = Blend32(p, paint, w8);
         q.a = alpha;
         p = q;
         return true;

@@ -238,19 +238,19 @@ TEST_F(PolishingPaintTest, ZeroPolishingTargetFinishesAtOnceWithAWarning) {
 TEST_F(PolishingPaintTest, TheRingBlendsOnlyMoreStronglyThanBefore) {
     const game::PaintStampRule rule{Color32{200, 0, 0, 255}};
     Color32 p{0, 0, 200, 255};
-    EXPECT_TRUE(rule(p, 0.5f));
+    EXPECT_TRUE(rule(p, game::QuantiseWeight(0.5f)));
     EXPECT_EQ(p.a, 128);
     const Color32 once = p;
-    EXPECT_FALSE(rule(p, 0.3f)) << "a weaker ring leaves it";
+    EXPECT_FALSE(rule(p, game::QuantiseWeight(0.3f))) << "a weaker ring leaves it";
     EXPECT_EQ(p, once);
-    EXPECT_FALSE(rule(p, 0.5f)) << "an equal one too";
-    EXPECT_TRUE(rule(p, 0.8f));
+    EXPECT_FALSE(rule(p, game::QuantiseWeight(0.5f))) << "an equal one too";
+    EXPECT_TRUE(rule(p, game::QuantiseWeight(0.8f)));
     EXPECT_EQ(p.a, 51);
     EXPECT_GT(p.r, once.r);
     EXPECT_TRUE(rule(p)) << "the disc paints over any ring";
     EXPECT_EQ(p, (Color32{200, 0, 0, 255}));
     EXPECT_FALSE(rule(p)) << "and counts it once";
-    EXPECT_FALSE(rule(p, 0.9f)) << "the paint colour is never blended";
+    EXPECT_FALSE(rule(p, game::QuantiseWeight(0.9f))) << "the paint colour is never blended";
 }
 
 TEST_F(PolishingPaintTest, TheSprayShowsTheChosenColourAndCountsDistinctTexels) {
