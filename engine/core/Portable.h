@@ -3,9 +3,11 @@
 // yet: the web build's libc++ keeps coroutines under <experimental/coroutine>
 // and cannot parse floating-point numbers with std::from_chars. Code uses the
 // names here instead, and otherwise only what every target offers (no
-// std::format, <source_location>, std::bit_cast or ranges algorithms).
+// std::format, <source_location> or ranges algorithms; engine::BitCast in
+// place of std::bit_cast).
 #include <charconv>
 #include <system_error>
+#include <type_traits>
 
 #if __has_include(<coroutine>)
 #include <coroutine>
@@ -26,6 +28,14 @@ using std::experimental::suspend_never;
 #endif
 
 namespace engine {
+
+// std::bit_cast: the compilers we use all have the builtin, the web build's
+// library not the function.
+template <class To, class From>
+constexpr To BitCast(const From& from) noexcept {
+    static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>);
+    return __builtin_bit_cast(To, from);
+}
 
 // std::from_chars for floating point in the general format: an optional '-',
 // decimal digits with an optional point and exponent, "inf", "infinity" or

@@ -7,7 +7,6 @@
 // once per frame by Upload. Texels outside the texture are clipped: a hit at
 // u = 1 lands on x = width, which is no texel.
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <cmath>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/core/Portable.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/Texture.h"
 
@@ -246,7 +246,7 @@ struct RustStampRule {
     }
     // Blends the opaque texels of p[0 .. n) toward the edge colour by w[i] / 256; answers how many changed.
     int OuterRun(engine::Color32* p, const uint16_t* w, int n) const {
-        const uint32_t e = std::bit_cast<uint32_t>(edge);
+        const uint32_t e = engine::BitCast<uint32_t>(edge);
         const uint32_t yEven = e & kEven, yOdd = (e >> 8) & kEven;
         int changed = 0;
         int i = 0;
@@ -286,8 +286,8 @@ struct RustStampRule {
     }
 
 private:
-    static constexpr uint32_t kAlpha = std::bit_cast<uint32_t>(engine::Color32{0, 0, 0, 255});
-    static constexpr uint32_t kClearedWord = std::bit_cast<uint32_t>(kCleared);
+    static constexpr uint32_t kAlpha = engine::BitCast<uint32_t>(engine::Color32{0, 0, 0, 255});
+    static constexpr uint32_t kClearedWord = engine::BitCast<uint32_t>(kCleared);
     static constexpr uint32_t kEven = 0x00FF00FFu, kHalf = 0x00800080u;
     // Set bits of a 4-bit mask (a population count is a library call on the baseline x86-64).
     static constexpr int kBits4[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
