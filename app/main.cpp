@@ -7,8 +7,10 @@
 
 #include "app/Modes.h"
 #include "app/Options.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/SdlApp.h"
 #include "engine/resources/Resources.h"
 #include "engine/store/SettingsStore.h"
 
@@ -48,6 +50,9 @@ int main(int argc, char** argv) {
         if (options->dataDir) engine::SettingsStore::SetDataDir(*options->dataDir);
         int code = m.run(*options);
         engine::ProcessState::ResetAll();  // every module lets go (the saved store closes) before exit
+        // No device thread outlives main: the mixer's and the GL driver's are joined now.
+        engine::audio::AudioDevice::Close();
+        engine::SdlApp::ShutDown();
         return code;
     }
     std::fprintf(stderr, "repair-bench: no mode accepts these options\n");
