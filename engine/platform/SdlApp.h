@@ -43,9 +43,9 @@ public:
     void Close();
     // Ends SDL for the rest of the process: the GL driver (its worker threads
     // joined here), the audio thread and whatever else SDL started. The program
-    // calls it last, once every window is closed: left to the exit handlers,
-    // those threads still run or are ending while the leak checker stops every
-    // thread at exit, which now and then crashed it under load.
+    // calls it last, once every window is closed. Left to the exit handlers,
+    // those threads still run, or have only just ended, when the leak checker
+    // stops every thread at exit; under load it was seen to crash there.
     static void ShutDown();
     bool IsOpen() const { return window_ != nullptr; }
     bool IsOffscreen() const { return offscreen_; }
