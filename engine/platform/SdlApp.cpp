@@ -80,6 +80,13 @@ void SdlApp::Close() {
     sdlStarted_ = false;
 }
 
+void SdlApp::ShutDown() {
+    DriverAllocations ignoreDriver;
+    // The driver's libraries stay mapped (PinDriverLibraries), so unloading
+    // the GL library here leaves no thread storage pointing at freed blocks.
+    SDL_Quit();
+}
+
 void SdlApp::UpdateDrawableSize() {
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     SDL_GetWindowSize(window_, &windowW_, &windowH_);

@@ -41,6 +41,12 @@ public:
     // Opens the window and makes its GL ES 3 context current; false (logged) on failure.
     bool Open(const SdlAppOptions& options);
     void Close();
+    // Ends SDL for the rest of the process: the GL driver (its worker threads
+    // joined here), the audio thread and whatever else SDL started. The program
+    // calls it last, once every window is closed. Left to the exit handlers,
+    // those threads still run, or have only just ended, when the leak checker
+    // stops every thread at exit; under load it was seen to crash there.
+    static void ShutDown();
     bool IsOpen() const { return window_ != nullptr; }
     bool IsOffscreen() const { return offscreen_; }
     // Whether SwapBuffers puts frames on a screen; off-screen it shows nothing and

@@ -64,6 +64,7 @@ TEST(RepairBenchTest, CommandLineOutcomes) {
         {"--headless=yes", 2, "option --headless takes no value"},
         {"--no-such-option", 2, "unknown option '--no-such-option'"},
         {"--content /no/such/folder", 1, "content folder '/no/such/folder' does not exist"},
+        {"--content " + data.File("file"), 1, "content folder '" + data.File("file") + "' is not a folder"},
         {"--headless --frames 2 --dev freeSetLevelEntity=true --dev isNoGuide=true", 0, "developer switch isNoGuide=true"},
         {"--headless --frames 2 --dev noSuchSwitch=1", 2, "option --dev: no developer switch named 'noSuchSwitch'"},
         {"--headless --frames 2 --dev freeSetLevel=often", 2, "'often' is not true or false"},

@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/SdlApp.h"
 
 namespace {
 // Every case starts and ends with a fresh process: the reset runs before the
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
     if (ownDataDir) setenv("RB_DATA_DIR", dataDir.c_str(), 1);
     int result = RUN_ALL_TESTS();
     engine::ProcessState::ResetAll();  // closes saved settings before their folder goes
+    // As the game does: no audio or GL driver thread is left running at exit.
+    engine::audio::AudioDevice::Close();
+    engine::SdlApp::ShutDown();
     if (ownDataDir) {
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
