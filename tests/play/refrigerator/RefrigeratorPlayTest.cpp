@@ -36,7 +36,7 @@ namespace {
 
 class FridgePlayTest : public PlayTest {
 protected:
-    FridgePlayTest() {
+    FridgePlayTest() : PlayTest(StepShots::Screen()) {
         bench.emplace(GetWorld());
         game::LevelServices::AddPaintSwatches(*bench->tools);
         shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
