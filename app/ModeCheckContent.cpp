@@ -3,6 +3,8 @@
 // model paths they name), and prints one line per problem as
 // "FILE: PLACE: message"; exit code 1 when there is any.
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "app/ContentTypes.h"
 #include "app/Modes.h"
@@ -10,6 +12,7 @@
 #include "engine/prefab/ContentCheck.h"
 #include "engine/prefab/Prefab.h"
 #include "game/data/ContentCheck.h"
+#include "game/flow/DisplayOnlyPartCheck.h"
 
 namespace app {
 namespace {
@@ -18,7 +21,9 @@ void AddTableCheck() {
     engine::ContentCheck::Add("tables", [] {
         game::ContentCheckOptions options;
         options.modelExists = [](std::string_view path) { return engine::Prefab::TryLoad(path, nullptr) != nullptr; };
-        for (const game::TableProblem& p : game::CheckTables(options)) {
+        std::vector<game::TableProblem> problems = game::CheckTables(options);
+        for (game::TableProblem& p : game::CheckDisplayOnlyParts()) problems.push_back(std::move(p));
+        for (const game::TableProblem& p : problems) {
             std::string place;
             if (p.line > 0) place = "row " + std::to_string(p.line);
             if (!p.column.empty()) place += (place.empty() ? "column " : ", column ") + p.column;

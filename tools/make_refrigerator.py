@@ -246,7 +246,9 @@ comp = obj("Compressor", pos=[0.12, 0.2, 0.2], children=[compressor("Bad", True)
 # ---- The worn door's two steps -------------------------------------------------------------
 
 DOOR = "Body/FridgeDoor/Skin"
-DOOR_POSE = pose([0, 0.8, -3.0], [0, 0, 0])
+# Far enough back that the whole door sits between the icon row and the colour face on a 3:4 tablet,
+# and the control panel clears the icon row on a 9:16 phone.
+DOOR_POSE = pose([0, 0.76, -4.12], [0, 0, 0])
 common = dict(itemRendererArr=[DOOR], itemColliderArr=[DOOR], polishingToolID=6, paintingToolID=7,
               oriScreenPos=[360, 640, 0], screenPosMinX=60, screenPosMaxX=660, screenPosMinY=250, screenPosMaxY=1090,
               rotateSpeedData=0.04, normalTexture="Textures/DoorEnamel", normalMetallicTex="Textures/DoorGloss",

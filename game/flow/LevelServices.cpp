@@ -1,6 +1,10 @@
 #include "game/flow/LevelServices.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -33,12 +37,43 @@ std::shared_ptr<engine::Texture> Swatch(const engine::Color& c, int size = 4) {
 }
 // The polish texture is also every paint canvas: its size is the painting's resolution.
 constexpr int kPolishSize = 128;
+constexpr engine::Color kPolish{0.93f, 0.94f, 0.97f};
+
+// Polished metal mirrors the room, and the lit shader has no reflections to
+// show it: two soft diagonal bands of the darker room and fine brushed lines
+// are drawn into the polish itself so a finished piece reads as polished, not
+// as flat grey. The bottom rows stay the plain polish colour, the colour the
+// polisher stamps (read at texel 1,1).
+std::shared_ptr<engine::Texture> PolishSheen(int size) {
+    auto t = std::make_shared<engine::Texture>(size, size, engine::TextureFormat::RGBA32, false);
+    const engine::Color room{0.5f, 0.54f, 0.62f};
+    auto band = [](float d, float width) { return std::exp(-(d * d) / (width * width)); };
+    std::vector<engine::Color32> px(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y) {
+        // Brushed lines: each row a shade lighter or darker, none on the stamped rows.
+        const uint32_t h = static_cast<uint32_t>(y) * 2654435761u;
+        const float line = y < 3 ? 0.0f : (static_cast<float>((h >> 16) & 0xff) / 255.0f - 0.5f) * 0.05f;
+        for (int x = 0; x < size; ++x) {
+            const float u = (x + 0.5f) / size, v = (y + 0.5f) / size;
+            const float d = u * 0.55f + v * 0.8f;
+            float dark = y < 3 ? 0.0f : 0.55f * band(d - 0.78f, 0.1f) + 0.3f * band(d - 1.05f, 0.05f);
+            dark = std::clamp(dark, 0.0f, 1.0f);
+            const engine::Color c{std::clamp(kPolish.r + (room.r - kPolish.r) * dark + line, 0.0f, 1.0f),
+                                  std::clamp(kPolish.g + (room.g - kPolish.g) * dark + line, 0.0f, 1.0f),
+                                  std::clamp(kPolish.b + (room.b - kPolish.b) * dark + line, 0.0f, 1.0f), 1.0f};
+            px[static_cast<size_t>(y) * size + x] = engine::Color32::From(c);
+        }
+    }
+    t->SetPixels32(px);
+    t->Apply(false);
+    return t;
+}
 }  // namespace
 
 void LevelServices::AddPaintSwatches(ToolController& tools) {
     tools.paintTextureArr.clear();
     for (const engine::Color& c : kPaint) tools.paintTextureArr.push_back(Swatch(c));
-    tools.polishTexture = Swatch({0.93f, 0.94f, 0.97f}, kPolishSize);
+    tools.polishTexture = PolishSheen(kPolishSize);
 }
 
 void LevelServices::Build(engine::World& world) {

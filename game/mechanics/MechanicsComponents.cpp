@@ -10,6 +10,7 @@
 #include "game/mechanics/FixedPart.h"
 #include "game/mechanics/GussetPlate.h"
 #include "game/mechanics/PolishingPaint.h"
+#include "game/mechanics/PolishingPaintInGraphics.h"
 #include "game/mechanics/PressDragDisplaceItem.h"
 #include "game/mechanics/RemoveRust.h"
 #include "game/mechanics/RepairShape.h"
@@ -40,6 +41,7 @@ void RegisterMechanicsComponents() {
     ComponentRegistry::Register<RepairShape>("RepairShape");
     RepairShape::RegisterHighlightShader();
     ComponentRegistry::Register<PolishingPaint>("PolishingPaint");
+    ComponentRegistry::Register<PolishingPaintInGraphics>("PolishingPaintInGraphics");
 }
 
 }  // namespace game

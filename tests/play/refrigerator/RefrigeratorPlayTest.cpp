@@ -14,7 +14,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
-#include "game/appliance/BenchScreens.h"
 #include "game/appliance/Refrigerator.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataReader.h"
@@ -37,7 +36,7 @@ namespace {
 
 class FridgePlayTest : public PlayTest {
 protected:
-    FridgePlayTest() {
+    FridgePlayTest() : PlayTest(StepShots::Screen()) {
         bench.emplace(GetWorld());
         game::LevelServices::AddPaintSwatches(*bench->tools);
         shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
@@ -114,6 +113,7 @@ protected:
     void Polish(PolishingPaint* p) {
         ASSERT_TRUE(WaitFor([&] { return p->isStartSuccess && p->currTool; })) << p->Name() << " has no polisher";
         StepFrames(25);  // the polisher pops in
+        if (toolReady_) toolReady_(p);
         for (int pass = 0; pass < 4 && !p->IsFinish(); ++pass) Sweep(p, 55, [&] { return p->IsFinish(); });
         // Short of 95 %: the done button finishes, as a player would press it.
         if (!p->IsFinish() && Hud()->isShowDoneBtn) {
@@ -131,6 +131,7 @@ protected:
         TapUI(Hud()->colorItemArr[static_cast<size_t>(colour)].buttonListener->gameObject());
         ASSERT_EQ(p->currState, PolishingPaint::state::paint) << "the colour tap did not reach the part";
         StepFrames(25);  // the spray gun pops in
+        if (toolReady_) toolReady_(p);
         bool finishing = false;
         auto done = [&] { return finishing || p->currState != PolishingPaint::state::paint; };
         for (int pass = 0; pass < 4 && !done(); ++pass) Sweep(p, 75, done);
@@ -140,64 +141,6 @@ protected:
         }
         finishing = true;
         EXPECT_TRUE(WaitFor([&] { return p->IsFinish(); }, 60)) << p->Name() << " is painted to " << p->Coverage() * 100 << " %";
-    }
-
-    Vec2 BinPoint() const {
-        game::LevelHud* hud = game::BenchScreens::CurrentHud();
-        Vec3 p = hud ? hud->GetTrashScreenPos() : Vec3(0);
-        return {p.x, p.y};
-    }
-    static Vec3 ColliderCentre(engine::GameObject* go) {
-        auto* box = go->GetComponent<engine::BoxCollider>();
-        return box ? go->transform()->TransformPoint(box->center) : go->transform()->Position();
-    }
-    // The broken compressor into the bin, the new one from the shelf onto its place.
-    void Replace(game::DragDisplaceItem* part) {
-        using S = game::DragDisplaceItem::state;
-        ASSERT_TRUE(WaitFor([&] { return part->isStartSuccess; }));
-        StepFrames(10);
-        if (part->currState == S::bad) {
-            App().Drag(ScreenOf(ColliderCentre(part->badItem.Get())), BinPoint(), 25);
-            StepFrames(15);
-            ASSERT_EQ(part->currState, S::empty) << part->Name() << ": the broken one missed the bin";
-        }
-        StepFrames(30);  // the new one settles on the shelf
-        const Vec3 grab = ColliderCentre(part->goodItem.Get());
-        const Vec3 offset = grab - part->goodItem->transform()->Position();
-        App().Drag(ScreenOf(grab), ScreenOf(part->GetOriGoodPosition() + offset), 30);
-        EXPECT_EQ(part->currState, S::good) << part->Name() << ": the new one did not go in";
-    }
-    // Each broken button gripped with the clamp, pulled, binned; then the new ones into their gaps.
-    void ReplaceButtons(game::Button* panel) {
-        using S = game::Button::state;
-        ASSERT_TRUE(WaitFor([&] { return panel->currTool.Get() != nullptr; })) << panel->Name() << " has no clamp";
-        StepFrames(30);
-        engine::Camera* front = bench->front;
-        while (!panel->currBtnIndexList.empty() && !HasFatalFailure()) {
-            const int i = panel->currBtnIndexList.front();
-            engine::GameObject* btn = panel->badBtns[static_cast<size_t>(i)].Get();
-            if (panel->currState == S::empty) {
-                const Vec3 tool = panel->currTool->transform()->Position();
-                const Vec3 b = btn->transform()->Position();
-                const Vec3 from = front->WorldToScreenPoint(tool), to = front->WorldToScreenPoint(Vec3(tool.x, b.y, b.z));
-                App().Drag({from.x, from.y}, {to.x, to.y}, 20);
-            }
-            ASSERT_EQ(panel->currState, S::pullOut) << panel->Name() << ": the clamp did not grip button " << i;
-            const Vec3 at = front->WorldToScreenPoint(btn->transform()->Position());
-            Player().HoldUntil({at.x, at.y}, [&] { return panel->currState == S::move; });
-            ASSERT_EQ(panel->currState, S::move) << panel->Name() << ": button " << i << " did not come out";
-            const Vec3 now = front->WorldToScreenPoint(btn->transform()->Position());
-            App().Drag({now.x, now.y}, BinPoint(), 25);
-            StepFrames(10);
-            ASSERT_NE(panel->currState, S::move) << panel->Name() << ": button " << i << " missed the bin";
-        }
-        StepFrames(20);
-        for (int i : std::vector<int>(panel->currEmptyBtnIndexList)) {
-            const Vec3 from = front->WorldToScreenPoint(panel->goodBtns[static_cast<size_t>(i)]->transform()->Position());
-            const Vec3 to = front->WorldToScreenPoint(panel->ButtonHome(i));
-            App().Drag({from.x, from.y}, {to.x, to.y}, 25);
-        }
-        EXPECT_TRUE(panel->IsFinish()) << panel->Name() << ": the new buttons are not all in";
     }
 
     // One gesture on whatever listens; the refrigerator's own kinds here, the rest by the shared player.
@@ -210,16 +153,30 @@ protected:
                 Paint(p, colour);
         } else if (auto* d = dynamic_cast<game::DragDisplaceItem*>(next)) {
             worked_.push_back(d->Name());
-            Replace(d);
+            Player().Replace(d);
             WaitFor([&] { return d->IsFinish(); });
         } else if (auto* b = dynamic_cast<game::Button*>(next)) {
             worked_.push_back(b->Name());
-            ReplaceButtons(b);
+            Player().ReplaceButtons(b);
             WaitFor([&] { return b->IsFinish(); });
         } else {
             worked_.push_back(next->Name());
             Player().WorkOnce();
         }
+    }
+    // Plays the level part on to its success show, one gesture at a time; eachStep sees what listens.
+    void PlayOut(const std::function<void(game::ItemBase*)>& eachStep) {
+        const long until = App().FramesRun() + 15000;
+        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
+            game::ItemBase* next = Player().Listening();
+            if (!next) {
+                StepFrames(5);
+                continue;
+            }
+            eachStep(next);
+            WorkOnce(next, 0);
+        }
+        ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
     }
     std::string Worked() const {
         std::string s;
@@ -230,6 +187,7 @@ protected:
     std::optional<MicrowaveBench> bench;
     std::optional<AppliancePlayer> player_;
     std::vector<std::string> worked_;
+    std::function<void(PolishingPaint*)> toolReady_;  // called once the tool is in the hand, before the first stroke
 
 private:
     StepShots shots_;
@@ -329,6 +287,90 @@ TEST_F(FridgePlayTest, TheFirstRefrigeratorLevelsMeetEveryPartKind) {
         // Compressor (Part02), grille (Part03), polish (Part04), paint (Part05), buttons (Part06).
         for (int s : {1, 2, 3, 4, 5}) EXPECT_TRUE(slots.count(s)) << table << ": slot " << s + 1 << " never met";
     }
+}
+
+// Where polishing and painting come first.
+struct Seat {
+    int level = 0, index = 0, levelPart = 0;
+    std::vector<game::PartType> slots;  // the polished and painted slots it breaks
+};
+constexpr game::PartType kPolishSlot = game::PartType::Part04, kPaintSlot = game::PartType::Part05;
+
+std::vector<Seat> DoorSeats(std::vector<game::LevelData>& levels) {
+    std::vector<Seat> out;
+    for (game::LevelData& level : levels) {
+        const std::vector<int>& parts = level.GetLevelPartArr();
+        for (size_t i = 0; i < parts.size(); ++i) {
+            if (parts[i] / 1000 != 6) continue;
+            game::LevelPartData* row = game::DataManager::GetLevelPartData(parts[i]);
+            Seat seat{level.level, static_cast<int>(i), parts[i], {}};
+            for (game::PartType slot : {kPolishSlot, kPaintSlot})
+                if (row && row->GetDepth(static_cast<int>(slot)) > 0) seat.slots.push_back(slot);
+            if (!seat.slots.empty()) out.push_back(seat);
+        }
+    }
+    return out;
+}
+
+// Both tables teach the door's two steps on the first level part that has them, and never again.
+TEST_F(FridgePlayTest, BothTablesGuideTheDoorOnlyWhereItFirstAppears) {
+    for (const char* table : {"Level", "Level B"}) {
+        auto levels = game::DataReader::LoadImportData<game::LevelData>(table);
+        ASSERT_TRUE(levels) << table;
+        std::vector<Seat> seats = DoorSeats(*levels);
+        ASSERT_GE(seats.size(), 2u) << table;
+        EXPECT_EQ(seats.front().slots.size(), 2u) << table << ": the first door level part should polish and paint";
+        for (size_t k = 0; k < seats.size(); ++k) {
+            game::LevelData& level = (*levels)[static_cast<size_t>(seats[k].level - 1)];
+            const auto* guided = level.GetGuideParts(seats[k].index);
+            for (game::PartType slot : seats[k].slots) {
+                const bool hinted = guided && std::find(guided->begin(), guided->end(), slot) != guided->end();
+                EXPECT_EQ(hinted, k == 0) << table << ": level " << seats[k].level << " part " << seats[k].index << " slot "
+                                          << static_cast<int>(slot) + 1 << (k == 0 ? " shows no hint" : " hints again");
+            }
+        }
+    }
+}
+
+// Played from the level table: the rubbing hand shows over the polisher and the spray gun where
+// the door first comes, and not the next time.
+TEST_F(FridgePlayTest, TheDoorHintsWhereItFirstAppearsAndNotLater) {
+    auto levels = game::DataReader::LoadImportData<game::LevelData>(game::DataManager::LevelTableName());
+    ASSERT_TRUE(levels);
+    const std::vector<Seat> seats = DoorSeats(*levels);
+    ASSERT_GE(seats.size(), 2u);
+    for (int k = 0; k < 2 && !HasFatalFailure(); ++k) {
+        const Seat& seat = seats[static_cast<size_t>(k)];
+        SCOPED_TRACE("level " + std::to_string(seat.level) + " part " + std::to_string(seat.index));
+        game::LevelController::Init();
+        if (game::LevelController::GetCurrLevel() != seat.level || game::LevelController::GetCurrLevelPartIndex() != seat.index) {
+            ASSERT_TRUE(game::LevelController::SetFreeLevel(seat.level, seat.index));
+        }
+        ASSERT_EQ(game::LevelController::GetCurrLevelPart(), seat.levelPart);
+        player_.reset();
+        worked_.clear();
+        ASSERT_NE(bench->StartLevelPart(), nullptr);
+        size_t steps = 0;
+        toolReady_ = [&](PolishingPaint* p) {
+            ++steps;
+            const std::string what = p->Name() + (p->IsPolishing() ? " polishing" : " painting");
+            if (k == 0) {
+                ASSERT_TRUE(bench->guides->isShowGuide) << what << ": no hint";
+                EXPECT_EQ(bench->guides->ShownType(), game::GuidePanel::GuideType::freeMove) << what;
+                Shot("guide-" + std::to_string(seat.levelPart) + "-" + p->Name());
+            } else {
+                EXPECT_FALSE(bench->guides->isShowGuide) << what << ": a hint for steps taught before";
+            }
+        };
+        PlayOut([&](game::ItemBase* next) {
+            if (k == 1) {
+                EXPECT_FALSE(bench->guides->isShowGuide) << next->Name() << ": a hint on a later level";
+            }
+        });
+        EXPECT_EQ(steps, seat.slots.size()) << "worked: " << Worked();
+        EXPECT_FALSE(bench->guides->isShowGuide) << "a hint outlives its level part";
+    }
+    toolReady_ = nullptr;
 }
 
 }  // namespace
