@@ -17,6 +17,8 @@ class Transform;
 
 namespace game {
 
+class BannerTrigger;
+
 // What the HUD's colour face and done button ask of a polishing or painting part.
 class PaintPart {
 public:
@@ -79,6 +81,8 @@ public:
     virtual void HideSceneMask() = 0;
     // The success screen of a level part, or of a bonus level.
     virtual void OpenLevelPartSuccess(bool bonusLevel) = 0;
+    // The touch relay on the overlay's banner strip, or none.
+    virtual BannerTrigger* Banner() { return nullptr; }
 
     // The registered screens, or none.
     static BenchScreens* Current();

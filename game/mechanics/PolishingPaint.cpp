@@ -11,8 +11,10 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "game/appliance/BenchScreens.h"
 #include "game/appliance/Group.h"
 #include "game/base/DevSwitches.h"
+#include "game/platform/BannerTrigger.h"
 #include "game/presentation/GuidePanel.h"
 #include "game/presentation/MainCamera.h"
 #include "game/progress/LevelController.h"
@@ -63,6 +65,7 @@ void PolishingPaint::DeclareFields(engine::reflect::RecordBuilder<PolishingPaint
         .Field("paintEulZMin", &PolishingPaint::paintEulZMin)
         .Field("paintEulZMax", &PolishingPaint::paintEulZMax)
         .Field("rotateSpeedData", &PolishingPaint::rotateSpeedData)
+        .Field("rotateSpeed", &PolishingPaint::rotateSpeed)
         .Field("paintMask", &PolishingPaint::paintMask);
 }
 
@@ -284,6 +287,7 @@ void PolishingPaint::OnStart() {
         if (PolishingPaint* p = polishingItem.Get(); p && LevelController::IsBroken(p->partType)) TakeCanvases();
         currState = state::SelectColor;
         if (LevelHud* hud = BenchScreens::CurrentHud()) hud->ShowSelectColor(this, nullptr);
+        if (DevSwitches::Current().isPaintDragRotate) BindBanner();
     } else {
         currState = state::polishing;
         if (pointCount <= 0) {
@@ -434,8 +438,14 @@ void PolishingPaint::OnDrag(const Vec3& pos) {
 }
 
 void PolishingPaint::OnUpdate() {
-    if (!isPointDown) return;
     const float dt = engine::Time::DeltaTime();
+    if (dragRotate_ && !finished_) {
+        // The fling dies away; past a fifth of a second per frame it stops rather than swinging back.
+        currentAngleSpeed -= currentAngleSpeed * std::min(5.0f * dt, 1.0f);
+        currentAngle += currentAngleSpeed * dt;
+        if (Group* g = OwnerGroup()) g->transform()->SetLocalEulerAngles(Vec3(0, currentAngle, 0));
+    }
+    if (!isPointDown) return;
     if (Group* g = OwnerGroup(); g && groupRotateSpeed != 0) {
         engine::Transform* gt = g->transform();
         gt->SetLocalRotation(glm::angleAxis(glm::radians(groupRotateSpeed * dt), Vec3(0, 1, 0)) * gt->LocalRotation());
@@ -630,9 +640,93 @@ void PolishingPaint::FinishPaint() {
     HideTool(paintingToolID);
     isPointDown = false;
     groupRotateSpeed = 0;
+    UnbindBanner();
     currState = state::SelectColor;
     Invoke("OnFinished", kPaintFinishDelay, [this] { OnFinished(); });
     if (GuidePanel* g = isGuide ? GuidePanel::Get() : nullptr) g->HideGuide(GuidePanel::GuideType::freeMove);
+}
+
+void PolishingPaint::OnDestroy() {
+    UnbindBanner();
+    Part::OnDestroy();
+}
+
+void PolishingPaint::BindBanner() {
+    if (dragRotate_) return;
+    BenchScreens* screens = BenchScreens::Current();
+    BannerTrigger* banner = screens ? screens->Banner() : nullptr;
+    if (!banner) {
+        engine::Log::Warning("PolishingPaint '{}': isPaintDragRotate is on but there is no banner strip to drag", Name());
+        return;
+    }
+    banner->onPointDown = [this](Vec3 p) { OnPointDownBanner(p); };
+    banner->onDrag = [this](Vec3 p) { OnDragBanner(p); };
+    banner->onPointUp = [this](Vec3 p) { OnPointUpBanner(p); };
+    dragRotate_ = true;
+    // A finer brush and a narrower tilt, so the piece is turned to the gun rather than the gun swung.
+    paintRadius /= 2;
+    paintRangeRadius /= 2;
+    stampRadius_ /= 2;
+    paintEulXMin = -30;
+    paintEulXMax = -20;
+    paintEulYMin = -50;
+    paintEulYMax = -50;
+    speedDataList.clear();
+    currentAngleSpeed = 0;
+    if (Group* g = OwnerGroup()) currentAngle = g->transform()->LocalEulerAngles().y;
+}
+
+void PolishingPaint::UnbindBanner() {
+    if (!dragRotate_) return;
+    dragRotate_ = false;
+    currentAngleSpeed = 0;
+    speedDataList.clear();
+    BenchScreens* screens = BenchScreens::Current();
+    if (BannerTrigger* banner = screens ? screens->Banner() : nullptr) {
+        banner->onPointDown = nullptr;
+        banner->onDrag = nullptr;
+        banner->onPointUp = nullptr;
+    }
+}
+
+float PolishingPaint::BannerX(const Vec3& pos) const {
+    return pos.x * (static_cast<float>(gameObject()->GetWorld()->screenWidth) / 720.0f);
+}
+
+void PolishingPaint::OnPointDownBanner(const Vec3& pos) {
+    if (!dragRotate_) return;
+    if (!isInitRotate) {
+        isInitRotate = true;
+        if (Group* g = OwnerGroup()) currentAngle = g->transform()->LocalEulerAngles().y;
+    }
+    speedDataList.clear();
+    currentAngleSpeed = 0;
+    startPosX = BannerX(pos);
+}
+
+void PolishingPaint::OnDragBanner(const Vec3& pos) {
+    if (!dragRotate_) return;
+    const float x = BannerX(pos);
+    const float width = static_cast<float>(std::max(gameObject()->GetWorld()->screenWidth, 1));
+    const float delta = std::min(std::abs(x - startPosX), 300.0f);
+    const float sign = x > startPosX ? 1.0f : (x < startPosX ? -1.0f : 0.0f);
+    const float s = sign * delta / width * rotateSpeed;
+    speedDataList.emplace_back(static_cast<int>(engine::Time::FrameCount()), delta > 0 ? -s : 0.0f);
+    if (speedDataList.size() > kMaxSpeedSamples)
+        speedDataList.erase(speedDataList.begin(), speedDataList.end() - static_cast<long>(kMaxSpeedSamples));
+    currentAngleSpeed = 0;
+    startPosX = x;
+    currentAngle -= s;
+}
+
+void PolishingPaint::OnPointUpBanner(const Vec3& pos) {
+    if (!dragRotate_) return;
+    const long now = engine::Time::FrameCount();
+    float sum = 0;
+    for (const SpeedClass& d : speedDataList)
+        if (now - d.frameCount < 4) sum += d.speed;
+    currentAngleSpeed = 6.0f * sum;
+    startPosX = BannerX(pos);
 }
 
 void PolishingPaint::TestPassPart() {

@@ -72,6 +72,13 @@ struct PaintStampRule {
 class PolishingPaint : public engine::ComponentOf<PolishingPaint, Part>, public PaintPart {
 public:
     enum class state { polishing = 0, SelectColor = 1, paint = 2 };
+    // One drag-to-turn sample: the degrees turned in one frame.
+    struct SpeedClass {
+        int frameCount = 0;
+        float speed = 0;
+        SpeedClass(int count, float s) : frameCount(count), speed(s) {}
+    };
+    static constexpr size_t kMaxSpeedSamples = 4;
     static constexpr float kDoneShare = 0.85f;
     static constexpr float kFinishShare = 0.95f;
     static constexpr float kPaintFinishDelay = 0.35f;
@@ -134,6 +141,17 @@ public:
     bool isMulPaintColor = false;
     // Developer switch isPaintSpecial: where painting is not allowed (alpha >= 1).
     std::shared_ptr<engine::Texture> paintMask;
+    // Developer switch isPaintDragRotate: the painted piece turns by dragging on the banner strip.
+    float startPosX = 0, currentAngleSpeed = 0, currentAngle = 0;
+    std::vector<SpeedClass> speedDataList;
+    bool isInitRotate = false;
+    float rotateSpeed = 200;
+
+    // Drag-to-turn handlers, bound to the banner strip while painting (screen pixels).
+    void OnPointDownBanner(const engine::Vec3& pos);
+    void OnDragBanner(const engine::Vec3& pos);
+    void OnPointUpBanner(const engine::Vec3& pos);
+    bool IsDragRotating() const { return dragRotate_; }
 
     void Init() override;
     void OnStart() override;
@@ -141,6 +159,7 @@ public:
     void OnDrag(const engine::Vec3& pos) override;
     void OnPointUp(const engine::Vec3& pos) override;
     void OnUpdate() override;
+    void OnDestroy() override;
     void TestPassPart() override;
     void ResetPhase() override;
 
@@ -188,12 +207,16 @@ private:
     void StopToolEffects();
     void HideTool(int id);
     void MoveToolTo(const engine::Vec3& screen, engine::Camera* scene, engine::Camera* front);
+    void BindBanner();
+    void UnbindBanner();
+    float BannerX(const engine::Vec3& pos) const;
 
     std::vector<Piece> pieces_;
     engine::Vec3 oriScreen_{360, 640, 0};
     engine::Vec2 minScreen_{60, 300}, maxScreen_{660, 1080};
     int stampRadius_ = 20;  // the painting radius after the developer's brush switch
     bool finished_ = false;
+    bool dragRotate_ = false;  // the banner handlers are bound
     engine::Color32 polish32_{255, 255, 255, 255};
     engine::Color32 paint32_{255, 255, 255, 255};
 };

@@ -24,6 +24,11 @@ void UIManager::ShowSceneMask() {
     if (CommonUI* overlay = commonUI.Get()) overlay->ShowSceneMaskImage();
 }
 
+BannerTrigger* UIManager::Banner() {
+    CommonUI* overlay = commonUI.Get();
+    return overlay ? overlay->bannerTrigger.Get() : nullptr;
+}
+
 void UIManager::HideSceneMask() {
     if (CommonUI* overlay = commonUI.Get()) overlay->HideSceneMaskImage();
 }

@@ -53,6 +53,7 @@ public:
     LevelHud* Hud() override;
     void ShowSceneMask() override;
     void HideSceneMask() override;
+    BannerTrigger* Banner() override;
     void OpenLevelPartSuccess(bool bonusLevel) override;
 
 protected:

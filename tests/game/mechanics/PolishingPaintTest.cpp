@@ -2,7 +2,11 @@
 
 #include "engine/physics/MeshCollider.h"
 #include "engine/render/MeshPrimitives.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "game/appliance/BenchScreens.h"
 #include "game/base/DevSwitches.h"
+#include "game/platform/BannerTrigger.h"
 #include "game/tools/SurfaceTools.h"
 #include "tests/game/mechanics/MechanicsFixture.h"
 
@@ -371,6 +375,150 @@ TEST_F(PolishingPaintTest, TheSprayGunHitsWhereItPointsAndPaintsThere) {
     EXPECT_GT(Covered(paint, Paint32(5)), 0);
     Release(at + Vec2(40, 20));
     EXPECT_FALSE(gun->isActive);
+}
+
+}  // namespace
+
+namespace {
+
+// Screens holding only the banner strip's touch relay.
+struct BannerScreens : game::BenchScreens {
+    game::BannerTrigger* banner = nullptr;
+    game::LevelHud* Hud() override { return nullptr; }
+    void ShowSceneMask() override {}
+    void HideSceneMask() override {}
+    void OpenLevelPartSuccess(bool) override {}
+    game::BannerTrigger* Banner() override { return banner; }
+};
+
+// The painting part with the drag-to-turn switch as given; the banner strip is
+// enabled only with the switch on, as the overlay does.
+class PaintDragTurnTest : public PolishingPaintTest {
+protected:
+    void Open(bool dragTurn) {
+        dev.isPaintDragRotate = dragTurn;
+        game::DevSwitches::SetSource(&dev);
+        banner = GetWorld().CreateObject("Banner")->AddComponent<game::BannerTrigger>();
+        banner->SetEnabled(dragTurn);
+        screens.banner = banner;
+        game::BenchScreens::Register(&screens);
+        StartPainting();
+    }
+    ~PaintDragTurnTest() override {
+        game::BenchScreens::Register(nullptr);
+        game::DevSwitches::SetSource(nullptr);
+    }
+    // The appliance's turn about Y, in (-180, 180].
+    float Angle() const {
+        float a = root->transform()->LocalEulerAngles().y;
+        return a > 180.0f ? a - 360.0f : a;
+    }
+    // One drag on the strip per frame, at these x (screen pixels).
+    void DragThrough(std::initializer_list<float> xs) {
+        for (float x : xs) {
+            banner->OnDragged({x, 20});
+            StepFrames(1);
+        }
+    }
+
+    game::DevSwitches dev;
+    BannerScreens screens;
+    game::BannerTrigger* banner = nullptr;
+};
+
+// On the 720-wide test screen a pixel turns 200 / 720 degrees; one drag step counts up to 300 pixels.
+constexpr float kPerPixel = 200.0f / 720.0f;
+
+TEST_F(PaintDragTurnTest, DraggingOnTheBannerTurnsTheApplianceAndTheFlingDiesAwayAfterRelease) {
+    Open(true);
+    EXPECT_EQ(paint->paintRadius, 1) << "halved from 3";
+    EXPECT_EQ(paint->paintRangeRadius, 1) << "halved from 2";
+    const float start = Angle();
+    banner->OnPointerDown({100, 20});
+    StepFrames(1);
+    DragThrough({160});
+    EXPECT_NEAR(Angle(), start - 60 * kPerPixel, 1e-3f);
+    DragThrough({700});  // 540 pixels, counted as 300
+    const float held = Angle();
+    EXPECT_NEAR(held, start - 360 * kPerPixel, 1e-3f);
+    StepFrames(3);
+    EXPECT_NEAR(Angle(), held, 1e-4f) << "a held finger does not drift";
+
+    // The release one frame after the last drag flings with 6 x both samples.
+    paint->speedDataList.clear();
+    banner->OnPointerDown({100, 20});
+    DragThrough({130, 160});
+    banner->OnPointerUp({160, 20});
+    EXPECT_NEAR(paint->currentAngleSpeed, 6.0f * -60 * kPerPixel, 1e-3f);
+    float speed = paint->currentAngleSpeed, angle = Angle();
+    for (int i = 0; i < 120; ++i) {
+        StepFrames(1);
+        const float dt = engine::Time::DeltaTime();
+        EXPECT_NEAR(paint->currentAngleSpeed, speed * (1 - 5 * dt), 1e-3f);
+        speed = paint->currentAngleSpeed;
+        EXPECT_LE(Angle(), angle + 1e-4f) << "the fling keeps the drag's direction, frame " << i;
+        angle = Angle();
+    }
+    EXPECT_LT(std::abs(paint->currentAngleSpeed), 0.5f);
+    StepFrames(240);
+    EXPECT_NEAR(Angle(), angle, 0.5f) << "the turn comes to rest";
+}
+
+TEST_F(PaintDragTurnTest, OnlyTheLatestFourSamplesAreKeptAndOnlyThoseOfTheLastFourFramesFling) {
+    Open(true);
+    banner->OnPointerDown({100, 20});
+    const long first = engine::Time::FrameCount();
+    DragThrough({110, 120, 130, 140, 150, 160});
+    ASSERT_EQ(paint->speedDataList.size(), 4u);
+    EXPECT_EQ(paint->speedDataList.front().frameCount, first + 2);
+    EXPECT_EQ(paint->speedDataList.back().frameCount, first + 5);
+    for (const auto& d : paint->speedDataList) EXPECT_NEAR(d.speed, -10 * kPerPixel, 1e-4f);
+    StepFrames(1);
+    // Two frames after the last drag: the samples of first + 4 and + 5 are within the window.
+    banner->OnPointerUp({160, 20});
+    EXPECT_NEAR(paint->currentAngleSpeed, 6.0f * 2 * -10 * kPerPixel, 1e-3f);
+
+    banner->OnPointerDown({160, 20});
+    EXPECT_TRUE(paint->speedDataList.empty());
+    EXPECT_EQ(paint->currentAngleSpeed, 0.0f);
+    DragThrough({170, 170});  // a still finger records zero
+    EXPECT_EQ(paint->speedDataList.back().speed, 0.0f);
+    StepFrames(6);
+    banner->OnPointerUp({170, 20});
+    EXPECT_EQ(paint->currentAngleSpeed, 0.0f) << "a pause before letting go is no fling";
+}
+
+TEST_F(PaintDragTurnTest, WithTheSwitchOffTheBannerIsOffAndTurnsNothing) {
+    Open(false);
+    EXPECT_FALSE(banner->IsActiveAndEnabled());
+    EXPECT_FALSE(banner->onPointDown || banner->onDrag || banner->onPointUp);
+    EXPECT_EQ(paint->paintRadius, 3) << "the brush keeps its size";
+    EXPECT_FALSE(paint->IsDragRotating());
+    const float start = Angle();
+    // Neither the strip nor the part's own handlers turn a piece that never bound the strip.
+    banner->OnPointerDown({100, 20});
+    DragThrough({300, 600});
+    paint->OnPointDownBanner({100, 20, 0});
+    paint->OnDragBanner({400, 20, 0});
+    paint->OnPointUpBanner({400, 20, 0});
+    StepFrames(10);
+    EXPECT_NEAR(Angle(), start, 1e-4f);
+}
+
+TEST_F(PaintDragTurnTest, FinishingThePaintingClearsTheBannerHandlersAndStopsTheTurn) {
+    Open(true);
+    ASSERT_TRUE(banner->onPointDown && banner->onDrag && banner->onPointUp);
+    banner->OnPointerDown({100, 20});
+    DragThrough({130, 160});
+    banner->OnPointerUp({160, 20});
+    ASSERT_NE(paint->currentAngleSpeed, 0.0f);
+    paint->ClickDoneBtn();
+    EXPECT_FALSE(banner->onPointDown || banner->onDrag || banner->onPointUp);
+    const float start = Angle();
+    banner->OnPointerDown({100, 20});
+    DragThrough({300, 600});
+    StepFrames(10);
+    EXPECT_NEAR(Angle(), start, 1e-4f) << "neither the fling nor a new drag turns a finished piece";
 }
 
 }  // namespace

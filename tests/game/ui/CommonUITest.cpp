@@ -1,5 +1,8 @@
 #include "UIFixture.h"
 #include "engine/ui/Canvas.h"
+#include "game/base/DevSwitches.h"
+#include "game/platform/BannerTrigger.h"
+#include "game/ui/ScreenFit.h"
 
 namespace {
 using game::CommonUI;
@@ -34,8 +37,17 @@ protected:
         common->fadeAnimaGmo = wipe;
         common->transparentMask = block;
         common->flyMoneyCount = 10;
+        engine::GameObject* strip = add("BannerBg", canvas->transform());
+        stripImage = strip->AddComponent<engine::ui::Image>();
+        trigger = strip->AddComponent<game::BannerTrigger>();
+        auto* fit = canvas->AddComponent<game::FitBanner>();
+        fit->bannerBg = strip->GetComponent<engine::ui::RectTransform>();
+        common->fitBanner = fit;
+        common->bannerTrigger = trigger;
         app.StepFrames(1);
     }
+    engine::ui::Image* stripImage = nullptr;
+    game::BannerTrigger* trigger = nullptr;
     // Seconds until the flag turns true, stepping frames.
     float SecondsUntil(const bool& flag, float limit = 5.0f) {
         float t = 0;
@@ -117,5 +129,38 @@ TEST_F(CommonUITest, SceneMaskShowsAndHidesOnlyOnce) {
     common->HideSceneMaskImage();
     EXPECT_FALSE(common->isShowSceneMask);
 }
+
+// The overlay reads the developer switches when it starts.
+class CommonUIBannerTest : public CommonUITest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        dev.isPaintDragRotate = GetParam();
+        dev.isHideBanner = true;
+        game::DevSwitches::SetSource(&dev);
+        CommonUITest::SetUp();
+    }
+    void TearDown() override { game::DevSwitches::SetSource(nullptr); }
+    game::DevSwitches dev;
+};
+
+TEST_P(CommonUIBannerTest, TheBannerStripRelaysTouchesOnlyWithDragToTurnOn) {
+    const bool on = GetParam();
+    EXPECT_EQ(trigger->IsActiveAndEnabled(), on);
+    EXPECT_EQ(stripImage->raycastTarget, on);
+    EXPECT_NEAR(stripImage->color.a, 0.01f, 1e-4f) << "the hidden-banner switch";
+    int calls = 0;
+    engine::Vec3 got{-1};
+    trigger->onDrag = [&](engine::Vec3 p) {
+        ++calls;
+        got = p;
+    };
+    trigger->OnDragged({12, 34});
+    EXPECT_EQ(calls, on ? 1 : 0);
+    if (on) {
+        EXPECT_EQ(got, engine::Vec3(12, 34, 0));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Switch, CommonUIBannerTest, ::testing::Bool());
 
 }  // namespace
