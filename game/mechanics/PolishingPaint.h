@@ -6,6 +6,7 @@
 // coverage is a running count of distinct texels: 85 % brings the done button,
 // 95 % finishes. While the finger is down the appliance turns about its
 // vertical axis, faster the farther the finger is from the reference point.
+// A developer switch lets a drag on the banner strip turn it while painting.
 #include <memory>
 #include <string>
 #include <vector>
