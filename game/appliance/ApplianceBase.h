@@ -2,6 +2,9 @@
 // An appliance's own success behaviour (a door swinging open, a screen
 // lighting up). It stays disabled until the appliance is repaired.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 #include "game/presentation/EffectController.h"
 
 namespace game {
@@ -19,6 +22,16 @@ protected:
     static engine::GameObject* SuccessEffect(EffectController::EffectType type) {
         EffectController* fx = EffectController::InstanceOrNull();
         return fx ? fx->GetEffect(type) : nullptr;
+    }
+    // The shared effect placed over this appliance at offset, wherever it stands, and
+    // restarted so it bursts again; none while the effects are not loaded.
+    engine::GameObject* BurstSuccessEffect(EffectController::EffectType type, const engine::Vec3& offset) {
+        engine::GameObject* fx = SuccessEffect(type);
+        if (!fx) return nullptr;
+        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(offset), transform()->Rotation());
+        fx->SetActive(false);
+        fx->SetActive(true);
+        return fx;
     }
 };
 

@@ -8,11 +8,7 @@
 namespace game {
 
 void AriConditioner::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::airConditionerSuccess)) {
-        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
-        fx->SetActive(false);
-        fx->SetActive(true);
-    }
+    BurstSuccessEffect(EffectController::EffectType::airConditionerSuccess, effectOffset);
     if (engine::anim::Animator* a = animator.Get()) {
         a->SetEnabled(true);
         a->SetTrigger("Success");

@@ -13,12 +13,7 @@
 namespace game {
 
 void MicrowaveOven::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::mircowaveOvenSuccess)) {
-        // The shared effect is placed over this appliance, wherever it stands, and restarted so it bursts again.
-        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
-        fx->SetActive(false);
-        fx->SetActive(true);
-    }
+    BurstSuccessEffect(EffectController::EffectType::mircowaveOvenSuccess, effectOffset);
     if (engine::anim::Animator* a = animator.Get()) {
         a->SetEnabled(true);
         a->SetTrigger("Success");

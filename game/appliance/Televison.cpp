@@ -8,10 +8,7 @@
 namespace game {
 
 void Televison::DoSuccessBehaviour() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::televisionSuccess)) {
-        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
-        fx->SetActive(false);
-        fx->SetActive(true);
+    if (engine::GameObject* fx = BurstSuccessEffect(EffectController::EffectType::televisionSuccess, effectOffset)) {
         // The effect's own animations start over from the dark screen.
         for (auto* a : fx->GetComponentsInChildren<engine::anim::Animator>(true)) {
             a->SetEnabled(false);

@@ -15,11 +15,7 @@ void WashingMachine::DoSuccessBehaviour() {
     isDo = true;
     eul = kStartEuler;
     if (engine::GameObject* r = roller.Get()) r->transform()->SetLocalEulerAngles(eul);
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::washingMachineSuccess)) {
-        fx->transform()->SetPositionAndRotation(transform()->TransformPoint(effectOffset), transform()->Rotation());
-        fx->SetActive(false);
-        fx->SetActive(true);
-    }
+    BurstSuccessEffect(EffectController::EffectType::washingMachineSuccess, effectOffset);
     SenseManager* sense = SenseManager::InstanceOrNull();
     if (!sense) return;
     sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
