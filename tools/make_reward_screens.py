@@ -17,8 +17,9 @@ UI = 5
 FONT = "DejaVuSans-Bold"
 OUT = os.path.join(os.path.dirname(__file__), "..", "content", "Screen")
 
-GOLD = [0.98, 0.76, 0.24, 1]
-GOLD_MAT = {"color": GOLD, "floats": {"_Metallic": 0.75, "_Glossiness": 0.7}}
+GOLD = [1.0, 0.8, 0.3, 1]
+# Little metal: without a room to reflect, a strongly metallic gold reads olive.
+GOLD_MAT = {"color": GOLD, "floats": {"_Metallic": 0.3, "_Glossiness": 0.7}}
 WHITE = [1, 1, 1, 1]
 
 
@@ -173,12 +174,12 @@ def key_box():
         mesh("LidBand2", "box", GOLD_MAT, (38, 15, -d / 2), size=[14, 33, d + 9]),
         mesh("Latch", "rounded box", GOLD_MAT, (0, 4, -d - 4), size=[22, 26, 6], radius=3, segments=2),
     ])
-    return group("Wobble", (0, -8, -80), children=[group("Tilt", rot=(-22, 24, 0), children=parts + [lid])])
+    return group("Wobble", (0, -8, -80), scale=(0.95, 0.95, 0.95), children=[group("Tilt", rot=(-22, 24, 0), children=parts + [lid])])
 
 
 def key_model():
     """A golden key: bow ring, shaft and bit."""
-    return group("KeyModel", (0, 0, -60), (0, 0, 35), children=[
+    return group("KeyModel", (0, 0, -60), (0, 0, 35), (1.15, 1.15, 1.15), children=[
         mesh("Bow", "torus", GOLD_MAT, (-46, 0, 0), (90, 0, 0), radius=19, tubeRadius=7, segments=32, tubeSegments=12),
         mesh("Collar", "cylinder", GOLD_MAT, (-22, 0, 0), (0, 0, 90), radius=8, height=10, segments=16),
         mesh("Shaft", "cylinder", GOLD_MAT, (12, 0, 0), (0, 0, 90), radius=5.5, height=62, segments=16),
@@ -190,7 +191,7 @@ def key_model():
 def lucky_box():
     """A gift box with ribbons and a bow on a turning pedestal."""
     red = paint((0.86, 0.16, 0.22, 1), 0.05, 0.6)
-    ribbon = paint((1.0, 0.82, 0.28, 1), 0.55, 0.7)
+    ribbon = paint((1.0, 0.84, 0.32, 1), 0.25, 0.7)
     ped = paint((0.2, 0.22, 0.5, 1), 0.1, 0.5)
     s = 150
     lid = group("Lid", (0, s / 2, 0), children=[
@@ -226,9 +227,10 @@ def paint_can():
         mesh("Can", "cylinder", tin, (0, 0, 0), radius=70, height=120, segments=40),
         mesh("Label", "cylinder", labelc, (0, -6, 0), radius=71.5, height=64, segments=40),
         mesh("Rim", "torus", tin, (0, 60, 0), radius=68, tubeRadius=5, segments=40, tubeSegments=10),
-        mesh("Paint", "cylinder", wet, (0, 58, 0), radius=64, height=4, segments=40),
+        mesh("Paint", "cylinder", wet, (0, 61, 0), radius=64, height=4, segments=40),
+        mesh("LabelBand", "cylinder", wet, (0, -6, 0), radius=72.5, height=18, segments=40),
         mesh("Drip", "capsule", wet, (0, 30, -69), radius=9, height=56, segments=16, rings=6),
-        mesh("DripLip", "torus", wet, (0, 59, 0), radius=66, tubeRadius=4, segments=40, tubeSegments=8),
+        mesh("DripLip", "torus", wet, (0, 62, 0), radius=66, tubeRadius=4, segments=40, tubeSegments=8),
         mesh("Handle", "torus", tin, (0, 60, 0), (0, 0, 90), radius=72, tubeRadius=2.5, segments=40, tubeSegments=6),
     ])
 
@@ -321,7 +323,7 @@ def lid_controller():
 def key_screen():
     # Fields name objects by their path from the screen's root, without the root's own name.
     C = "KeyItemBg/KeyUIItemRoot/KeyUIItem"
-    cell = rect("KeyUIItem", size=(186, 186), comps=[
+    cell = rect("KeyUIItem", size=(176, 176), comps=[
         image((1, 1, 1, 0.08), "UI/Panel", "Sliced", True), listener(),
         {"type": "KeyUIItem", "fields": {k: (C + v if v else C) for k, v in {
             "unlockItem": "/UnlockItem", "bestItem": "/BestItem", "screwDriverItem": "/ScrewDriverItem",
@@ -329,7 +331,7 @@ def key_screen():
             "moneyItem": "/MoneyItem", "moneyCount": "/MoneyItem/Count", "buttonListener": "",
             "boxItem": "/BoxItem", "boxItemAnimator": "/BoxItem"}.items()}}], children=[
         rect("UnlockItem", size=(170, 170), active=False, comps=[image((1.0, 0.93, 0.7, 0.28), "UI/Panel", "Sliced")]),
-        rect("BestItem", size=(186, 186), active=False, children=[rays("Rays", 300), glow("Glow", 210)]),
+        rect("BestItem", size=(176, 176), active=False, children=[rays("Rays", 300), glow("Glow", 210)]),
         rect("ScrewDriverItem", size=(170, 170), active=False, children=[
             rect("Picture", size=(120, 120), comps=[image(WHITE, "", preserve=True)]),
             rect("Model", size=(10, 10), comps=[{"type": "ScreenModelSlot", "fields": {
@@ -353,37 +355,37 @@ def key_screen():
     ])
     children = [
         backdrop((0.13, 0.11, 0.29, 0.95)),
-        rect("BestRewardItems", (0, 420), (600, 230), children=[
-            rect("Panel", size=(600, 230), comps=[image((0.27, 0.2, 0.55, 0.9), "UI/Panel", "Sliced")]),
+        rect("BestRewardItems", (0, 432), (600, 210), children=[
+            rect("Panel", size=(600, 210), comps=[image((0.27, 0.2, 0.55, 0.9), "UI/Panel", "Sliced")]),
             label("Caption", "BEST REWARD", 42, (-110, 50), (340, 60), (1.0, 0.86, 0.3, 1)),
             label("Desc", "Find the hidden\nscrewdriver!", 28, (-110, -30), (340, 90), (0.88, 0.88, 0.98, 1), outline=False),
             rays("Rays", 300, (1.0, 0.9, 0.5, 0.35)),
             rect("Glow", (150, 0), (230, 230), comps=[image((1.0, 0.85, 0.4, 0.45), "UI/Glow")]),
             rect("Picture", (150, 0), (160, 160), comps=[image(WHITE, "", preserve=True)]),
             rect("Model", (150, 0), (10, 10), comps=[{"type": "ScreenModelSlot", "fields": {
-                "modelScale": 700.0, "modelEuler": [45, 90, 0], "modelOffset": [52, -52, -100]}}])]),
-        rect("NoneBestRewardItems", (0, 420), (600, 230), active=False, children=[
-            rect("Panel", size=(600, 230), comps=[image((0.27, 0.2, 0.55, 0.9), "UI/Panel", "Sliced")]),
+                "modelScale": 950.0, "modelEuler": [45, 90, 0], "modelOffset": [70, -70, -100]}}])]),
+        rect("NoneBestRewardItems", (0, 432), (600, 210), active=False, children=[
+            rect("Panel", size=(600, 210), comps=[image((0.27, 0.2, 0.55, 0.9), "UI/Panel", "Sliced")]),
             label("Caption", "LUCKY KEYS", 44, (0, 50), (560, 60), (1.0, 0.86, 0.3, 1)),
             label("Desc", "Every box is full of coins!", 30, (0, -20), (560, 50), (0.88, 0.88, 0.98, 1), outline=False),
             rect("Coin", (-200, -70), (60, 60), comps=[image(WHITE, "UI/Coin")]),
             rect("Coin2", (200, -70), (60, 60), comps=[image(WHITE, "UI/Coin")])]),
-        rect("KeysRow", (0, 262), (400, 100), children=[
-            rect("KeyModelSlot", (-150, 0), (100, 100), children=[
+        rect("KeysRow", (0, 272), (400, 90), children=[
+            rect("KeyModelSlot", (-160, 0), (100, 100), children=[
                 {**key_model(), "components": [{"type": "RotateItem", "fields": {"rotateSpeed": 60.0, "dir": [0, 1, 0]}}]}]),
             *keys]),
-        rect("KeyItemBg", (0, -70), (620, 620), children=[
-            rect("Panel", size=(620, 620), comps=[image((0.22, 0.17, 0.45, 0.92), "UI/Panel", "Sliced")]),
-            rect("KeyUIItemRoot", size=(600, 600), comps=[{"type": "GridLayoutGroup", "fields": {
-                "cellSize": [186, 186], "spacing": [12, 12], "constraint": "FixedColumnCount", "constraintCount": 3,
+        rect("KeyItemBg", (0, -62), (580, 580), children=[
+            rect("Panel", size=(580, 580), comps=[image((0.22, 0.17, 0.45, 0.92), "UI/Panel", "Sliced")]),
+            rect("KeyUIItemRoot", size=(560, 560), comps=[{"type": "GridLayoutGroup", "fields": {
+                "cellSize": [176, 176], "spacing": [10, 10], "constraint": "FixedColumnCount", "constraintCount": 3,
                 "childAlignment": "MiddleCenter"}}], children=[cell])]),
-        rect("OpenBoxTip", (0, -450), (560, 80), children=[
+        rect("OpenBoxTip", (0, -440), (560, 80), children=[
             rect("Hand", (-200, 0), (70, 70), comps=[image(WHITE, "UI/Hand")]),
             label("Caption", "TAP A BOX TO OPEN IT", 34, (40, 0), (460, 70))]),
-        rect("AdItems", (0, -470), (10, 10), active=False, children=[
+        rect("AdItems", (0, -430), (10, 10), active=False, children=[
             video_button("AdBtnItem", "AdBtn", "+3 KEYS", (0, 0), "AdItems/", 440),
-            *no_thanks("NothanksBtnItem", "NothanksBtn", "LineItem", (0, -110))]),
-        rect("ContinueItems", (0, -470), (10, 10), active=False, children=[
+            *no_thanks("NothanksBtnItem", "NothanksBtn", "LineItem", (0, -105))]),
+        rect("ContinueItems", (0, -430), (10, 10), active=False, children=[
             plain_button("ContinueBtnItem", "ContinueBtn", "CONTINUE", (0, 0), (0.3, 0.78, 0.36, 1))]),
         dev_button("FreeAddKeyBtn", "FREE KEYS"),
         panel,
@@ -404,7 +406,8 @@ def key_screen():
               "newToolItemImage": "NewToolUIBg/NewToolImage", "newToolModel": "NewToolUIBg/NewToolModel",
               "newToolCollectBtn": "NewToolUIBg/CollectBtnItem/CollectBtn",
               "buttonBlink": "AdItems/AdBtnItem/AdBtn", "openBoxTip": "OpenBoxTip",
-              "freeAddKeyBtn": "FreeAddKeyBtn"}
+              "freeAddKeyBtn": "FreeAddKeyBtn",
+              "coveredByNewToolUI": ["KeyItemBg", "BestRewardItems", "KeysRow"]}
     return rect("SuccessUI_KeyUI", stretch=True, comps=[{"type": "SuccessUI_KeyUI", "fields": fields},
                                                         {"type": "FitExpand"}, stage()], children=children)
 
@@ -450,7 +453,8 @@ def lucky_screen():
               "standAnimator": "LuckyBoxRoot/Stand", "subAnimator": "LuckyBoxRoot/Stand/Turn/Box",
               "rewardItem": "RewardItem", "moneyItem": "RewardItem/MoneyItem", "colorItem": "RewardItem/ColorItem",
               "painterMeshRenderer": "RewardItem/ColorItem/Can/PaintCan/Paint",
-              "painterExtraRenderers": ["RewardItem/ColorItem/Can/PaintCan/Drip", "RewardItem/ColorItem/Can/PaintCan/DripLip"],
+              "painterExtraRenderers": ["RewardItem/ColorItem/Can/PaintCan/Drip", "RewardItem/ColorItem/Can/PaintCan/DripLip",
+                                        "RewardItem/ColorItem/Can/PaintCan/LabelBand"],
               "moneyCountText": "RewardItem/MoneyItem/Count", "tittleItem": "Tittle", "descItem": "Desc",
               "lineItem": "Line", "freeOpenLuckyBox": "FreeOpenLuckyBox"}
     return rect("SuccessUI_LuckyBox", stretch=True, comps=[{"type": "SuccessUI_LuckyBox", "fields": fields},
@@ -466,8 +470,8 @@ def level_screen():
         backdrop((0.12, 0.15, 0.34, 0.95)),
         rect("Coins", size=(10, 10), children=coins),
         rect("TopBg", (0, 430), (660, 170), children=[
-            rect("TailL", (-300, -30), (120, 100), comps=[image((0.78, 0.38, 0.08, 1), "UI/Panel", "Sliced")]),
-            rect("TailR", (300, -30), (120, 100), comps=[image((0.78, 0.38, 0.08, 1), "UI/Panel", "Sliced")]),
+            rect("TailL", (-262, -30), (120, 100), comps=[image((0.78, 0.38, 0.08, 1), "UI/Panel", "Sliced")]),
+            rect("TailR", (262, -30), (120, 100), comps=[image((0.78, 0.38, 0.08, 1), "UI/Panel", "Sliced")]),
             rect("Banner", size=(600, 150), comps=[image((0.98, 0.6, 0.14, 1), "UI/Panel", "Sliced")]),
             rect("Star", (0, 82), (70, 70), comps=[image((1, 0.95, 0.6, 1), "UI/Star")]),
             label("Tittle", "LEVEL 1 COMPLETE!", 50, (0, -4), (580, 100))]),

@@ -74,7 +74,8 @@ void SuccessUI_KeyUI::DeclareFields(engine::reflect::RecordBuilder<SuccessUI_Key
         .Field("startAnimationName", &S::startAnimationName)
         .Field("isOpenAnimatorPara", &S::isOpenAnimatorPara)
         .Field("isJumpAnimatorPara", &S::isJumpAnimatorPara)
-        .Field("freeAddKeyBtn", &S::freeAddKeyBtn);
+        .Field("freeAddKeyBtn", &S::freeAddKeyBtn)
+        .Field("coveredByNewToolUI", &S::coveredByNewToolUI, "hidden while the won-skin panel is up");
 }
 
 void SuccessUI_KeyUI::OnActive() {
@@ -158,6 +159,7 @@ void SuccessUI_KeyUI::OnActive() {
     InvokeRepeating("DoJumpAnima", 2.0f, 1.0f, [this] { DoJumpAnima(); });
 
     pops::SetActive(newToolUIBg, false);
+    for (auto& r : coveredByNewToolUI) pops::SetActive(r, true);
     if (auto* b = newToolCollectBtn.Get()) b->onClick = [this](int id) { ClickNewToolCollectBtn(id); };
     InitVideoAd();
     if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
@@ -292,6 +294,7 @@ void SuccessUI_KeyUI::ShowNewToolUI() {
     stopOperation = true;
     engine::GameObject* panel = newToolUIBg.Get();
     if (panel) panel->SetActive(true);
+    for (auto& r : coveredByNewToolUI) pops::SetActive(r, false);
     ShowSkin(newToolItemImage.Get(), newToolModel.Get(), bestRewardId);
     pops::Pop(*this, newToolEffect.Get(), 0.0f, nullptr, oriEffectScale);
     if (auto* img = newToolItemImage.Get()) pops::Pop(*this, img->gameObject(), 0.0f);
@@ -311,6 +314,7 @@ void SuccessUI_KeyUI::ClickNewToolCollectBtn(int) {
     for (engine::GameObject* go : {newToolCollectBtnItem.Get(), newToolText.Get(), picture, model}) pops::Shrink(*this, go);
     pops::Shrink(*this, newToolEffect.Get(), [this] {
         pops::SetActive(newToolUIBg, false);
+        for (auto& r : coveredByNewToolUI) pops::SetActive(r, true);
         stopOperation = false;
     });
     isShowBestRewardUI = false;

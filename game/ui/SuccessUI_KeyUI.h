@@ -71,6 +71,8 @@ public:
     engine::Ref<ButtonListener> freeAddKeyBtn;
     bool isShowBestRewardUI = false;
     engine::Vec3 oriEffectScale{1, 1, 1};
+    // Hidden while the won-skin panel is up: their models would stand in front of it.
+    std::vector<engine::Ref<engine::GameObject>> coveredByNewToolUI;
 
     void OnActive() override;
     void OnInactive() override;
