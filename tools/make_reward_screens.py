@@ -174,7 +174,7 @@ def key_box():
         mesh("LidBand2", "box", GOLD_MAT, (38, 15, -d / 2), size=[14, 33, d + 9]),
         mesh("Latch", "rounded box", GOLD_MAT, (0, 4, -d - 4), size=[22, 26, 6], radius=3, segments=2),
     ])
-    return group("Wobble", (0, -8, -80), scale=(0.95, 0.95, 0.95), children=[group("Tilt", rot=(-22, 24, 0), children=parts + [lid])])
+    return group("Wobble", (-5, -8, -80), scale=(0.95, 0.95, 0.95), children=[group("Tilt", rot=(-22, 24, 0), children=parts + [lid])])
 
 
 def key_model():
@@ -220,7 +220,7 @@ def lucky_box():
 
 def paint_can():
     """An open paint can, full to the brim of the won colour, with a drip down its side."""
-    tin = paint((0.78, 0.8, 0.84, 1), 0.85, 0.75)
+    tin = paint((0.84, 0.86, 0.9, 1), 0.35, 0.7)
     labelc = paint((0.95, 0.95, 0.92, 1), 0.0, 0.35)
     wet = paint((0.5, 0.5, 0.5, 1), 0.0, 0.85)
     return group("PaintCan", (0, -40, -200), (-24, 20, 0), children=[
@@ -297,7 +297,8 @@ def stand_controller():
                        {"name": "Idle", "length": 1, "loop": True, "curves": [curve(t, "rotation.y", [(0, 30), (1, 30)])]}],
             "transitions": [
                 {"from": "congra_boxbox@jingzhi", "to": "Rotate", "conditions": [{"parameter": "IsRotate", "mode": "if"}], "duration": 0.2},
-                {"from": "*", "to": "Idle", "conditions": [{"parameter": "IsIdle", "mode": "if"}], "duration": 0.25}]}
+                {"from": "Rotate", "to": "Idle", "conditions": [{"parameter": "IsIdle", "mode": "if"}], "duration": 0.25},
+                {"from": "congra_boxbox@jingzhi", "to": "Idle", "conditions": [{"parameter": "IsIdle", "mode": "if"}], "duration": 0.25}]}
 
 
 def lid_controller():
@@ -324,7 +325,8 @@ def key_screen():
     # Fields name objects by their path from the screen's root, without the root's own name.
     C = "KeyItemBg/KeyUIItemRoot/KeyUIItem"
     cell = rect("KeyUIItem", size=(176, 176), comps=[
-        image((1, 1, 1, 0.08), "UI/Panel", "Sliced", True), listener(),
+        # The screen plays the tap's sound itself, once the box takes it.
+        image((1, 1, 1, 0.08), "UI/Panel", "Sliced", True), listener(playSound=False),
         {"type": "KeyUIItem", "fields": {k: (C + v if v else C) for k, v in {
             "unlockItem": "/UnlockItem", "bestItem": "/BestItem", "screwDriverItem": "/ScrewDriverItem",
             "screwDriverImage": "/ScrewDriverItem/Picture", "screwDriverModel": "/ScrewDriverItem/Model",
@@ -335,7 +337,7 @@ def key_screen():
         rect("ScrewDriverItem", size=(170, 170), active=False, children=[
             rect("Picture", size=(120, 120), comps=[image(WHITE, "", preserve=True)]),
             rect("Model", size=(10, 10), comps=[{"type": "ScreenModelSlot", "fields": {
-                "modelScale": 620.0, "modelEuler": [45, 90, 0], "modelOffset": [46, -46, -80]}}])]),
+                "modelScale": 760.0, "modelEuler": [45, 90, 0], "modelOffset": [56, -56, -80]}}])]),
         rect("MoneyItem", size=(170, 170), active=False, children=[
             rect("Coin", (0, 22), (86, 86), comps=[image(WHITE, "UI/Coin")]),
             label("Count", "250", 40, (0, -50), (170, 56), (1.0, 0.95, 0.7, 1))]),

@@ -6,6 +6,7 @@
 #include "LoopFixture.h"
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
+#include "game/tools/ToolController.h"
 #include "game/ui/SuccessUI_KeyUI.h"
 #include "game/ui/SuccessUI_Level.h"
 #include "game/ui/SuccessUI_LuckyBox.h"
@@ -66,6 +67,8 @@ TEST_P(RewardScreenshotTest, RewardScreens) {
 
     game::LevelController::State().currLevel = 2;
     game::LevelController::State().currLevelPart = 2;
+    // A bright colour in the can: the darkest one is taken out of the draw.
+    if (auto* tools = game::ToolController::InstanceOrNull()) tools->UnlockPaintColor(7);
     Manager()->OpenUI(UIType::SuccessUI_LuckyBox);
     auto* lucky = game::GetScreen<game::SuccessUI_LuckyBox>(UIType::SuccessUI_LuckyBox);
     StepFrames(100);
