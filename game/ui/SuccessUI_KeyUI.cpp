@@ -108,6 +108,11 @@ void SuccessUI_KeyUI::OnActive() {
         KeyUIItem* cell = keyUIItemList[i].Get();
         if (!cell) continue;
         keyUIItemIndexList.push_back(i);
+        if (!cell->homesTaken) {
+            cell->homesTaken = true;
+            if (auto* m = cell->moneyItem.Get()) cell->moneyItemHome = m->transform()->LocalPosition();
+            if (auto* d = cell->screwDriverItem.Get()) cell->screwDriverItemHome = d->transform()->LocalPosition();
+        }
         for (auto* r : {&cell->unlockItem, &cell->bestItem, &cell->screwDriverItem, &cell->moneyItem}) pops::SetActive(*r, false);
         if (auto* box = cell->boxItem.Get()) {
             box->SetActive(true);
@@ -246,12 +251,11 @@ void SuccessUI_KeyUI::OpenPrize(int id) {
     if (!cell) return;
     pops::SetActive(cell->boxItem, false);
     // Drops in from 30 units above while it grows.
-    auto drop = [](engine::GameObject* item, Ease grow) {
+    auto drop = [](engine::GameObject* item, const Vec3& home, Ease grow) {
         if (!item) return;
         item->SetActive(true);
         engine::Transform* t = item->transform();
         tw::Kill(t);
-        const Vec3 home = t->LocalPosition();
         t->SetLocalScale({0, 0, 0});
         t->SetLocalPosition(home + Vec3(0, 30, 0));
         tw::DOLocalMove(t, home, pops::kTime).SetEase(Ease::InBack);
@@ -269,7 +273,7 @@ void SuccessUI_KeyUI::OpenPrize(int id) {
             auto* rt = img->gameObject()->GetComponent<engine::ui::RectTransform>();
             if (rt) rt->SetSize(rt->Size() * 0.8f);
         }
-        drop(cell->screwDriverItem.Get(), Ease::OutSine);
+        drop(cell->screwDriverItem.Get(), cell->screwDriverItemHome, Ease::OutSine);
         Invoke("ShowNewToolUI", pops::kTime, [this] { ShowNewToolUI(); });
         return;
     }
@@ -278,7 +282,7 @@ void SuccessUI_KeyUI::OpenPrize(int id) {
     coinsPaid_ += amount;
     pops::Pop(*this, cell->unlockItem.Get(), 0.0f);
     if (auto* t = cell->moneyCount.Get()) t->SetText(std::to_string(amount));
-    drop(cell->moneyItem.Get(), Ease::OutSine);
+    drop(cell->moneyItem.Get(), cell->moneyItemHome, Ease::OutSine);
     const Vec3 from = cell->transform()->Position();
     engine::Ref<SuccessUI_KeyUI> self = this;
     auto check = [self] {

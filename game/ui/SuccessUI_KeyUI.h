@@ -29,6 +29,10 @@ public:
     engine::Ref<ButtonListener> buttonListener;
     engine::Ref<engine::GameObject> boxItem;
     engine::Ref<engine::anim::Animator> boxItemAnimator;
+
+    // Where the prizes rest: they drop in from above it every time.
+    bool homesTaken = false;
+    engine::Vec3 moneyItemHome{0, 0, 0}, screwDriverItemHome{0, 0, 0};
 };
 
 class SuccessUI_KeyUI : public engine::ComponentOf<SuccessUI_KeyUI, SuccessBaseUI> {
