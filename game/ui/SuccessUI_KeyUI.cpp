@@ -103,6 +103,8 @@ void SuccessUI_KeyUI::OnActive() {
         }
         if (auto* fx = newToolEffect.Get()) oriEffectScale = fx->transform()->LocalScale();
     }
+    // Whatever the won-skin panel hid last visit is shown again.
+    for (auto& r : coveredByNewToolUI) pops::SetActive(r, true);
     keyUIItemIndexList.clear();
     for (int i = 0; i < static_cast<int>(keyUIItemList.size()); ++i) {
         KeyUIItem* cell = keyUIItemList[i].Get();
@@ -164,7 +166,6 @@ void SuccessUI_KeyUI::OnActive() {
     InvokeRepeating("DoJumpAnima", 2.0f, 1.0f, [this] { DoJumpAnima(); });
 
     pops::SetActive(newToolUIBg, false);
-    for (auto& r : coveredByNewToolUI) pops::SetActive(r, true);
     if (auto* b = newToolCollectBtn.Get()) b->onClick = [this](int id) { ClickNewToolCollectBtn(id); };
     InitVideoAd();
     if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
