@@ -136,6 +136,10 @@ std::vector<Entry> Draw() {
         };
         c.Paint(key, [](float, float y) { return Mix(kGoldDark, kGold, y / 96.0f); });
         add("Key", std::move(c));
+        // A spent key: the same key as a dim slate silhouette.
+        Canvas spent(96, 96);
+        spent.Paint(key, Rgba{0.30f, 0.30f, 0.42f, 0.75f});
+        add("KeySpent", std::move(spent));
     }
     {  // Lock: shackle and body with a keyhole.
         Canvas c(96, 96);

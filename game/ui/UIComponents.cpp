@@ -20,7 +20,11 @@
 #include "game/ui/MainUI.h"
 #include "game/ui/RotateItem.h"
 #include "game/ui/ScreenFit.h"
+#include "game/ui/ScreenModels.h"
+#include "game/ui/SuccessUI_KeyUI.h"
+#include "game/ui/SuccessUI_Level.h"
 #include "game/ui/SuccessUI_LevelPart.h"
+#include "game/ui/SuccessUI_LuckyBox.h"
 #include "game/ui/UI3DItemController.h"
 #include "game/ui/UpgradeUI.h"
 
@@ -246,6 +250,12 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UpgradeUI>("UpgradeUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");
+    ComponentRegistry::Register<KeyUIItem>("KeyUIItem");
+    ComponentRegistry::Register<SuccessUI_KeyUI>("SuccessUI_KeyUI");
+    ComponentRegistry::Register<SuccessUI_LuckyBox>("SuccessUI_LuckyBox");
+    ComponentRegistry::Register<SuccessUI_Level>("SuccessUI_Level");
+    ComponentRegistry::Register<ScreenModelStage>("ScreenModelStage");
+    ComponentRegistry::Register<ScreenModelSlot>("ScreenModelSlot");
     ComponentRegistry::Register<RateUI>("RateUI");
     ComponentRegistry::Register<SettingsUI>("SettingsUI");
     ComponentRegistry::Register<QuitUI>("QuitUI");

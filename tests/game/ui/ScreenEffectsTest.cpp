@@ -43,9 +43,9 @@ protected:
         ASSERT_NE(preview, nullptr);
     }
     game::UIManager* Manager() { return game::UIManager::InstanceOrNull(); }
-    // Where the success chain ends: the workshop after a finished level, else home.
+    // Where the new-appliance screen hands over: the level success screen after a finished level, else home.
     static UIType ChainEnd() {
-        return game::LevelController::GetCurrLevelPartIndex() == 0 ? UIType::UpgradeUI : UIType::MainUI;
+        return game::LevelController::GetCurrLevelPartIndex() == 0 ? UIType::SuccessUI_Level : UIType::MainUI;
     }
     bool IsTop(UIType t) {
         UIType top;

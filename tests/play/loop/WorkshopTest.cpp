@@ -10,6 +10,7 @@
 #include "game/data/DataManager.h"
 #include "game/presentation/EnvironmentController.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/SuccessUI_Level.h"
 #include "game/ui/UpgradeUI.h"
 #include "tests/support/StepShots.h"
 
@@ -61,6 +62,10 @@ TEST_F(WorkshopTest, AFinishedLevelLandsInTheWorkshopWhereCoinsBuyAnUpgradeThePl
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 0);
     ASSERT_TRUE(RunUntil([&] { return success->collectBtnItem->transform()->LocalScale().x > 0.99f; }, 400));
     Press("Canvas/SuccessUI_LevelPart/CollectBtnItem/CollectBtn");
+    ASSERT_TRUE(WaitFor(UIType::SuccessUI_Level, 600)) << "a finished level shows its money bag first";
+    auto* bag = game::GetScreen<game::SuccessUI_Level>(UIType::SuccessUI_Level);
+    ASSERT_TRUE(RunUntil([&] { return bag->nothanksBtnItem->transform()->LocalScale().x > 0.99f; }, 400));
+    Press("Canvas/SuccessUI_Level/NothanksBtnItem/NothanksBtn");
     ASSERT_TRUE(WaitFor(UIType::UpgradeUI, 600)) << "the chain ends in the workshop";
     EXPECT_EQ(cam->CurrState(), CamState::scene);
     EXPECT_TRUE(cam->IsAt(cam->sceneCameraPos, cam->SceneViewEul())) << "the camera is at the workshop view";
