@@ -266,8 +266,8 @@ def dust_spots(spots, z):
 woofer_dust = obj("WooferDust", pos=[0, WOOFER_Y, BF], children=dust_spots(
     [(-0.045, 0.035, 0.034), (0.04, 0.045, 0.03), (0.02, -0.05, 0.036), (-0.05, -0.03, 0.026)], -0.012),
     components=[{"type": "ClearDust", "fields": dict(
-        partType="Part07", toolId=4, currPartIconType="brush", toolPos=[-0.1, WOOFER_Y + 0.05, -0.55], toolEul=[0, 0, 0],
-        toolScale=0.35, dustArr=[{"dustTrans": f"WooferDust/Dust{i}"} for i in range(4)],
+        partType="Part07", toolId=4, currPartIconType="brush", toolPos=[-0.04, WOOFER_Y + 0.06, -0.6], toolEul=[0, 0, 0],
+        toolScale=0.28, dustArr=[{"dustTrans": f"WooferDust/Dust{i}"} for i in range(4)],
         toolMoveMinScreenPos=[60, 200], toolMoveMaxScreenPos=[660, 1080],
         **pose([0, WOOFER_Y + 0.02, -0.95], [2, 0, 0]))}])
 
@@ -392,8 +392,8 @@ board = obj("AmpBoard", pos=[0, AMP_Y, BACK + 0.006], children=[
 amp_dust = obj("AmpDust", pos=[0, AMP_Y, BACK + 0.045], children=dust_spots(
     [(-0.055, 0.1, 0.036), (0.05, 0.125, 0.032), (0.015, 0.06, 0.03), (-0.075, 0.02, 0.028)], 0.0),
     components=[{"type": "ClearDust", "fields": dict(
-        partType="Part06", toolId=4, currPartIconType="brush", toolPos=[0.0, AMP_Y + 0.02, BACK + 0.35], toolEul=[0, 180, 0],
-        toolScale=0.35, dustArr=[{"dustTrans": f"AmpDust/Dust{i}"} for i in range(4)],
+        partType="Part06", toolId=4, currPartIconType="brush", toolPos=[-0.03, AMP_Y + 0.04, BACK + 0.35], toolEul=[0, 180, 0],
+        toolScale=0.28, dustArr=[{"dustTrans": f"AmpDust/Dust{i}"} for i in range(4)],
         toolMoveMinScreenPos=[60, 200], toolMoveMaxScreenPos=[660, 1080],
         **pose([0, AMP_Y + 0.02, BACK + 0.72], [2, 180, 0]))}])
 
