@@ -2,6 +2,7 @@
 // video button's shine, the turning lights and the animated wipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "game/appliance/Group.h"
 #include "game/base/ConstantVar.h"
+#include "game/data/DataManager.h"
 #include "game/flow/StartScene.h"
 #include "game/presentation/MainCamera.h"
 #include "game/progress/LevelController.h"
@@ -135,6 +137,82 @@ TEST_F(ScreenEffectsTest, AnApplianceWithoutAModelShowsThePlaceholderAndGoesOn) 
     EXPECT_TRUE(screen->placeholderItem->ActiveInHierarchy());
     screen->ClickContinueBtn(0);
     EXPECT_TRUE(RunUntil([&] { return IsTop(ChainEnd()); }, 600));
+}
+
+// Where the shown model's drawn boxes fall in the preview camera's picture (0..1 both ways).
+struct Framing {
+    engine::Vec3 min{1e9f}, max{-1e9f};
+    float Width() const { return max.x - min.x; }
+    float Height() const { return max.y - min.y; }
+};
+Framing FrameOf(game::UI3DItemController* preview) {
+    Framing f;
+    engine::Camera* cam = preview->previewCamera.Get();
+    for (auto* r : preview->currAppliance->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
+        engine::Bounds b = r->WorldBounds();
+        if (b.extents == Vec3(0)) continue;
+        for (int c = 0; c < 8; ++c) {
+            Vec3 corner = b.center + b.extents * Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+            Vec3 v = cam->WorldToViewportPoint(corner);
+            f.min = glm::min(f.min, v);
+            f.max = glm::max(f.max, v);
+        }
+    }
+    return f;
+}
+
+// Every appliance of the catalogue stands whole in its picture, large enough
+// to read, on the new-appliance stand (front and side on as it turns) and on
+// the bonus stand.
+TEST_F(ScreenEffectsTest, EveryApplianceIsFramedByItsOwnOffsets) {
+    engine::LogCapture log;
+    const auto ids = game::DataManager::GetApplianceIDList();
+    ASSERT_GE(ids.size(), 5u);
+    for (int id : ids) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        ASSERT_NE(preview->FitOf(id), nullptr) << "in the preview list";
+        ASSERT_TRUE(preview->ShowAppliance(id, false));
+        StepFrames(1);
+        for (float turn : {0.0f, 90.0f}) {
+            preview->turnRoot->transform()->SetLocalEulerAngles({0, turn, 0});
+            Framing f = FrameOf(preview);
+            RecordProperty("frame" + std::to_string(id) + "_" + std::to_string(int(turn)),
+                           testing::PrintToString(std::vector<float>{f.min.x, f.max.x, f.min.y, f.max.y}));
+            EXPECT_GE(f.min.x, 0.03f) << turn;
+            EXPECT_LE(f.max.x, 0.97f) << turn;
+            EXPECT_GE(f.min.y, 0.03f) << turn;
+            EXPECT_LE(f.max.y, 0.97f) << turn;
+            EXPECT_GT(f.min.z, 0.0f) << "in front of the camera";
+            EXPECT_NEAR((f.min.x + f.max.x) * 0.5f, 0.5f, 0.1f) << turn << ": centred";
+            if (turn == 0.0f) {
+                EXPECT_GE(std::max(f.Width(), f.Height()), 0.7f) << "fills the picture";
+                EXPECT_NEAR((f.min.y + f.max.y) * 0.5f, 0.5f, 0.08f) << "centred";
+            }
+        }
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        StepFrames(1);
+        Framing b = FrameOf(preview);
+        RecordProperty("bonus" + std::to_string(id),
+                       testing::PrintToString(std::vector<float>{b.min.x, b.max.x, b.min.y, b.max.y}));
+        EXPECT_GE(b.min.y, 0.0f);
+        EXPECT_LE(b.max.y, 1.0f);
+        EXPECT_GE(b.Height(), 0.3f);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << testing::PrintToString(log.Lines(engine::LogLevel::Error));
+}
+
+// An id the preview list does not hold is a set-up fault: nothing shows, the error names the id.
+TEST_F(ScreenEffectsTest, AnApplianceMissingFromThePreviewListShowsNothing) {
+    ASSERT_TRUE(preview->ShowAppliance(4, false));
+    preview->applianceFits.erase(std::remove_if(preview->applianceFits.begin(), preview->applianceFits.end(),
+                                                [](const auto& f) { return f.applianceID == 5; }),
+                                 preview->applianceFits.end());
+    engine::LogCapture log;
+    EXPECT_FALSE(preview->ShowAppliance(5, false));
+    EXPECT_TRUE(log.Contains("appliance 5 is not in the preview list", engine::LogLevel::Error));
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_FALSE(preview->currAppliance) << "the earlier preview is gone too";
+    EXPECT_FALSE(preview->previewCamera->Enabled());
 }
 
 TEST_F(ScreenEffectsTest, AnotherPreviewReplacesTheFirst) {

@@ -15,6 +15,7 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
+#include "game/data/DataManager.h"
 
 namespace {
 using game::UIType;
@@ -135,6 +136,26 @@ TEST_P(ScreenshotTest, EveryScreen) {
     hud->ClickKey(0);
     StepFrames(30);
     Shot("GameUI_KeyPanel");
+}
+
+// The new-appliance screen of every appliance:
+// SuccessUI_LevelPart_GetAppliance_<id>_<W>x<H>.png.
+TEST_P(ScreenshotTest, EveryNewAppliance) {
+    if (!std::getenv("RB_SCREENSHOTS")) GTEST_SKIP() << "set RB_SCREENSHOTS=1 to write the screen pictures";
+    auto [w, h] = GetParam();
+    engine::OffscreenContext gl(w, h);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
+    ASSERT_TRUE(GetWorld().GetSystem<engine::RenderSystem>().EnableGpu());
+    Launch();
+    ASSERT_TRUE(WaitFor(UIType::MainUI));
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        game::LevelController::State().unlockNewApplianceID = id;
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
+        StepFrames(100);
+        Shot("SuccessUI_LevelPart_GetAppliance_" + std::to_string(id));
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(WaitFor(UIType::MainUI));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenshotTest,
