@@ -14,6 +14,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/appliance/Group.h"
+#include "game/appliance/GroupModel.h"
 #include "game/base/ConstantVar.h"
 #include "game/data/DataManager.h"
 #include "game/flow/StartScene.h"
@@ -199,6 +200,50 @@ TEST_F(ScreenEffectsTest, EveryApplianceIsFramedByItsOwnOffsets) {
         EXPECT_GE(b.Height(), 0.3f);
     }
     EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << testing::PrintToString(log.Lines(engine::LogLevel::Error));
+}
+
+// Each appliance on the bench shows its alternative body colour when its flag
+// is on and its own colour otherwise; its bonus look dresses the body in gold.
+TEST_F(ScreenEffectsTest, EveryApplianceHasAColourVariantAndABonusLook) {
+    auto& state = game::LevelController::State();
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        const auto* pool = game::DataManager::GetApplianceLevelPartIDList(id);
+        ASSERT_TRUE(pool && !pool->empty());
+        for (bool on : {true, false}) {
+            game::Group* group = nullptr;
+            // The first level part whose broken parts leave the body colour free.
+            for (int levelPart : *pool) {
+                // Off the bench first: loading over a repair in its colour state would flip the flag.
+                if (state.currAppliance) state.currAppliance->Destroy();
+                state.currAppliance.reset();
+                state.appChangeColorDataDic[id] = on;
+                game::LevelController::LoadAppliance(levelPart, false);
+                auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+                ASSERT_NE(model, nullptr);
+                group = model->GetGroup();
+                if (group->isChangeColorState) break;
+            }
+            ASSERT_TRUE(group->isChangeColorState) << "no level part of the pool lets the colour change";
+            ASSERT_FALSE(group->changeColorRenderer.empty());
+            EXPECT_EQ(group->isChangeColor, on);
+            EXPECT_NE(group->changeToColor, group->normalColor);
+            for (auto& r : group->changeColorRenderer) {
+                ASSERT_TRUE(r) << "a body renderer the model names";
+                for (engine::Material* m : r->GetMaterials())
+                    EXPECT_EQ(m->GetMainColor(), on ? group->changeToColor : group->normalColor) << r->gameObject()->Name();
+            }
+        }
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        game::Group* bonus = preview->currAppliance.Get();
+        EXPECT_TRUE(bonus->isBonus);
+        ASSERT_FALSE(bonus->bonusRenderer.empty());
+        for (auto& b : bonus->bonusRenderer) {
+            ASSERT_TRUE(b.renderer && b.bonusMaterial);
+            EXPECT_EQ(b.renderer->SharedMaterial(), b.bonusMaterial) << b.renderer->gameObject()->Name();
+        }
+    }
+    preview->HideAppliance();
 }
 
 // An id the preview list does not hold is a set-up fault: nothing shows, the error names the id.
