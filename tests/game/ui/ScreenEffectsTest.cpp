@@ -246,6 +246,45 @@ TEST_F(ScreenEffectsTest, EveryApplianceHasAColourVariantAndABonusLook) {
     preview->HideAppliance();
 }
 
+// Reaching each appliance's first level part from a fresh start: the level-part
+// success screen fills its unlock to 100 %, and after the coins the
+// new-appliance screen shows that appliance's model in the preview.
+TEST_F(ScreenEffectsTest, EachUnlockOpensTheNewApplianceScreenWithItsModel) {
+    auto& state = game::LevelController::State();
+    game::LevelController::Init();
+    const auto unlocks = state.applianceUnlockDataList;
+    ASSERT_EQ(unlocks.size(), game::DataManager::GetApplianceIDList().size());
+    for (size_t u = 1; u < unlocks.size(); ++u) {
+        const auto& next = unlocks[u];
+        SCOPED_TRACE("appliance " + std::to_string(next.applianceID));
+        // The level part just before its first one.
+        int level = next.firstLevel, part = next.firstLevelPart - 1;
+        if (part < 0) part = game::DataManager::GetLevelPartCount(--level) - 1;
+        state.currLevel = level;
+        state.currLevelPart = part;
+        game::LevelController::FinishGroup();
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart);
+        auto* screen = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
+        Seconds(2.0f);
+        EXPECT_TRUE(screen->isNewAppliance);
+        EXPECT_EQ(screen->percentText->text, "100%");
+        screen->ClickCollectBtn(0);
+        ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::SuccessUI_LevelPart_GetAppliance); }, 600));
+        EXPECT_EQ(state.unlockNewApplianceID, next.applianceID);
+        Seconds(1.5f);
+        ASSERT_TRUE(preview->IsShown());
+        const std::string path = game::DataManager::GetAppliancePrefabPath(next.applianceID);
+        EXPECT_EQ(preview->currAppliance->gameObject()->Name(), path.substr(path.rfind('/') + 1));
+        auto* newScreen =
+            game::GetScreen<game::SuccessUI_LevelPart_GetAppliance>(UIType::SuccessUI_LevelPart_GetAppliance);
+        EXPECT_FALSE(newScreen->placeholderItem->ActiveSelf());
+        newScreen->ClickContinueBtn(0);
+        ASSERT_TRUE(RunUntil([&] { return !IsTop(UIType::SuccessUI_LevelPart_GetAppliance); }, 600));
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+    }
+}
+
 // An id the preview list does not hold is a set-up fault: nothing shows, the error names the id.
 TEST_F(ScreenEffectsTest, AnApplianceMissingFromThePreviewListShowsNothing) {
     ASSERT_TRUE(preview->ShowAppliance(4, false));
