@@ -1,5 +1,5 @@
 // Synthesizes the game's sound clips at build time: clicks, screw squeaks,
-// whooshes, coins, chimes, a fanfare and the tool loops. Writes 16-bit mono
+// whooshes, coins, chimes, a fanfare, the speaker's beat and the tool loops. Writes 16-bit mono
 // WAV files named after the sounds into <out>/Sounds/. Loops are whole
 // numbers of their base period so they repeat without a click.
 //
@@ -82,6 +82,26 @@ Clip Fanfare() {
             }),
             i * 0.16f);
     }
+    return c;
+}
+// The speaker's beat: four kicks at 120 a minute with a bass line under them and
+// a bright chord on top; the speaker's success animation pumps its cones on the kicks.
+Clip Beat() {
+    Clip c;
+    const float bass[4] = {55.0f, 55.0f, 73.42f, 65.41f};
+    for (int k = 0; k < 4; ++k) {
+        Mix(c, Make(0.3f, [](float t, int) { return 0.9f * Sine(t, 120 * std::exp(-t * 18) + 45) * Env(t, 0.001f, 0.09f); }), k * 0.5f);
+        const float hz = bass[k];
+        Mix(c, Make(0.45f, [hz](float t, int) {
+                return 0.35f * (Sine(t, hz) + 0.3f * Sine(t, hz * 2)) * Env(t, 0.01f, 0.25f);
+            }),
+            k * 0.5f + 0.25f);
+        Noise n{static_cast<uint32_t>(41 + k)};
+        Mix(c, Make(0.06f, [&n](float t, int) { return 0.15f * n.Next() * Env(t, 0.001f, 0.015f); }), k * 0.5f + 0.25f);
+    }
+    const float chord[3] = {440.0f, 554.37f, 659.25f};
+    for (float hz : chord)
+        Mix(c, Make(1.9f, [hz](float t, int) { return 0.07f * (Sine(t, hz) + 0.3f * Sine(t, hz * 2)) * Env(t, 0.02f, 0.9f); }), 0.0f);
     return c;
 }
 Clip Whoosh(float seconds) {
@@ -203,7 +223,7 @@ int main(int argc, char** argv) {
         {"Television", FilteredNoise(1.0f, 0.95f, [](float t) { return 0.3f * std::exp(-t * 2); }, 27)},
         {"Refrigerator", Motor(60, 1.5f)},
         {"AirCondition", Whoosh(1.2f)},
-        {"Audio", Fanfare()},
+        {"Audio", Beat()},
     };
     for (auto& [name, clip] : clips) {
         if (!WriteWav(dir / (name + ".wav"), clip)) {

@@ -1,8 +1,12 @@
 // Draws the surface textures at build time: rust in ragged patches over a
 // transparent ground (the rust layers), and brushed steel (the metal under
-// the rust and the panels), and the refrigerator's worn door with its maps.
+// the rust and the panels), the refrigerator's worn door with its maps, and
+// the speaker's black-ash veneer, grille cloth (whole and torn), cones (whole
+// and blown), rating label and a patch of dust.
 // Writes <out>/Textures/Rust.png, <out>/Textures/BrushedMetal.png,
-// WornDoor.png, WornDoorGloss.png, DoorGloss.png and DoorEnamel.png, and prints the rust's opaque texel count,
+// WornDoor.png, WornDoorGloss.png, DoorGloss.png, DoorEnamel.png, BlackAsh.png,
+// GrilleCloth.png, GrilleClothTorn.png, WooferCone.png, WooferConeTorn.png and
+// SpeakerLabel.png and DustPatch.png, and prints the rust's opaque texel count,
 // which the rusty parts count against.
 //
 //   gen_textures OUT_DIR
@@ -143,6 +147,119 @@ void DrawFlat(std::vector<uint8_t>& px, int channels, const float* c, float nois
         }
 }
 
+
+// Black ash veneer: near-black with long, wavy open-pored grain running up the panel.
+void DrawBlackAsh(std::vector<uint8_t>& px) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+            const float warp = Fbm(u * 3, v * 1.2f, 61, 3) * 2.2f;
+            const float ring = std::fabs(std::sin((u * 9.0f + warp) * 3.14159f));
+            const float pores = Hash(x, y / 3, 63) > 0.82f ? 1.0f : 0.0f;
+            const float streak = Fbm(u * 40, v * 2.5f, 67, 2);
+            float g = 0.085f + ring * 0.045f + (streak - 0.5f) * 0.05f - pores * 0.03f;
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 3;
+            px[i] = Byte(g * 1.02f), px[i + 1] = Byte(g), px[i + 2] = Byte(g * 0.96f);
+        }
+}
+
+// Grille cloth: a tight dark weave, the drivers behind it a shade darker
+// (tweeter and mid driver, where they sit on the grille). A torn cloth has a
+// ragged hole with frayed threads and a grey scuff round it.
+void DrawGrilleCloth(std::vector<uint8_t>& px, bool torn) {
+    // Driver outlines in the cloth's uv: centre, radius as a share of the cloth's width and height.
+    struct Ring {
+        float u, v, ru, rv;
+    };
+    const Ring rings[2] = {{0.5f, 0.825f, 0.2f, 0.12f}, {0.5f, 0.35f, 0.34f, 0.2f}};
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize, v = 1.0f - (y + 0.5f) / kSize;
+            const bool warp = ((x / 2) + (y / 2)) % 2 == 0;
+            const float thread = warp ? 0.9f + 0.1f * std::sin(y * 3.14159f) : 0.75f + 0.1f * std::sin(x * 3.14159f);
+            const float slub = Fbm(u * 60, v * 60, 71, 2);
+            float g = 0.085f * thread + (slub - 0.5f) * 0.03f;
+            for (const Ring& r : rings) {
+                const float du = (u - r.u) / r.ru, dv = (v - r.v) / r.rv, d = std::sqrt(du * du + dv * dv);
+                if (d < 1.0f) g *= 0.82f + 0.1f * d;
+            }
+            if (torn) {
+                const float du = (u - 0.62f) / 0.22f, dv = (v - 0.42f) / 0.15f;
+                const float ragged = std::sqrt(du * du + dv * dv) + (Fbm(u * 14, v * 14, 73, 3) - 0.5f) * 0.9f;
+                if (ragged < 1.0f) g = 0.012f;  // the hole: the dark cabinet behind
+                else if (ragged < 1.18f) g = 0.22f + Hash(x, y, 79) * 0.12f;  // frayed edge
+                else if (ragged < 1.7f) g += 0.06f * (1.7f - ragged);       // scuffed round it
+                const float scratch = std::fabs(u - 0.25f - v * 0.2f) < 0.006f && v > 0.55f && v < 0.85f ? 0.12f : 0.0f;
+                g += scratch;
+            }
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 3;
+            px[i] = Byte(g), px[i + 1] = Byte(g), px[i + 2] = Byte(g * 1.08f);
+        }
+}
+
+// A woofer's cone seen from the front, on a disc's planar uv: paper fibre,
+// shaded deeper toward the centre as a cone is, with faint pressed ribs. A
+// blown cone has a split running out from the cap and a scorched, sagging patch.
+void DrawWooferCone(std::vector<uint8_t>& px, bool torn) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize - 0.5f, v = (y + 0.5f) / kSize - 0.5f;
+            const float r = std::sqrt(u * u + v * v) * 2.0f;  // 0 centre, 1 rim
+            const float a = std::atan2(v, u);
+            const float fibre = Fbm(u * 90 + 7, v * 90 + 3, 83, 3);
+            // The light from above-left: the lower-right inner slope catches it, as a bowl does.
+            const float slope = 0.5f + 0.5f * std::cos(a + 0.8f);
+            float g = 0.11f + r * 0.07f + slope * (1.0f - r) * 0.05f + (fibre - 0.5f) * 0.05f;
+            const float rib = std::fabs(std::sin(r * 3.14159f * 6.0f));
+            g -= rib > 0.96f ? 0.02f : 0.0f;
+            if (torn) {
+                const bool along = std::fabs(a - 2.2f) < 0.05f + 0.05f * (1.0f - r) && r > 0.3f && r < 0.92f;
+                if (along) g = 0.01f;
+                const float du = u + 0.12f, dv = v - 0.16f;
+                const float burn = std::sqrt(du * du + dv * dv) / 0.16f + (Fbm(u * 10, v * 10, 89, 3) - 0.5f) * 0.6f;
+                if (burn < 1.0f) g = Mix(0.04f, g, burn * burn);
+            }
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 3;
+            px[i] = Byte(g), px[i + 1] = Byte(g * 1.01f), px[i + 2] = Byte(g * 1.04f);
+        }
+}
+
+// The rating label on the speaker's back: off-white, a bar-code block and
+// lines of small print, no name on it.
+void DrawSpeakerLabel(std::vector<uint8_t>& px) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            float g = 0.93f;
+            const int row = y / 18;
+            if (x > 20 && x < 236 && y % 18 > 6 && y % 18 < 12 && row >= 1 && row <= 9) {
+                const int word = (x + row * 37) / 26;
+                if (Hash(word, row, 97) > 0.25f && (x + row * 37) % 26 < 22) g = 0.35f;
+            }
+            if (row >= 11 && row <= 13 && x > 20 && x < 150 && Hash(x / 3, 0, 101) > 0.45f) g = 0.12f;
+            if (x < 6 || x > kSize - 7 || y < 6 || y > kSize - 7) g = 0.3f;
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 3;
+            px[i] = Byte(g), px[i + 1] = Byte(g), px[i + 2] = Byte(g * 0.96f);
+        }
+}
+
+// A patch of dust on a disc's planar uv: grey-brown fluff with a soft, torn
+// edge, fibres and grains, fading out to nothing (alpha) toward the rim.
+void DrawDustPatch(std::vector<uint8_t>& px) {
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float u = (x + 0.5f) / kSize - 0.5f, v = (y + 0.5f) / kSize - 0.5f;
+            const float r = std::sqrt(u * u + v * v) * 2.0f + (Fbm(u * 6 + 5, v * 6 + 5, 103, 4) - 0.5f) * 0.55f;
+            const float body = std::clamp((1.0f - r) * 2.2f, 0.0f, 1.0f);
+            const float fluff = Fbm(u * 24, v * 24, 107, 4);
+            const float grain = Hash(x, y, 109) > 0.93f ? 0.25f : 0.0f;
+            const float fibre = std::fabs(std::sin((u * 0.7f - v) * 60.0f + Fbm(u * 5, v * 5, 113, 2) * 12.0f)) > 0.985f ? 0.2f : 0.0f;
+            const float g = 0.55f + (fluff - 0.5f) * 0.35f - grain + fibre;
+            const float a = std::clamp(body * (0.55f + fluff * 0.6f) + fibre * body, 0.0f, 1.0f);
+            const size_t i = (static_cast<size_t>(y) * kSize + x) * 4;
+            px[i] = Byte(g), px[i + 1] = Byte(g * 0.95f), px[i + 2] = Byte(g * 0.86f), px[i + 3] = Byte(a);
+        }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -166,6 +283,22 @@ int main(int argc, char** argv) {
     if (!Write(dir / "WornDoor.png", 3, door) || !Write(dir / "WornDoorGloss.png", 4, doorGloss) ||
         !Write(dir / "DoorGloss.png", 4, cleanGloss) || !Write(dir / "DoorEnamel.png", 3, enamel))
         return 1;
+    std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3);
+    DrawBlackAsh(rgb);
+    if (!Write(dir / "BlackAsh.png", 3, rgb)) return 1;
+    DrawGrilleCloth(rgb, false);
+    if (!Write(dir / "GrilleCloth.png", 3, rgb)) return 1;
+    DrawGrilleCloth(rgb, true);
+    if (!Write(dir / "GrilleClothTorn.png", 3, rgb)) return 1;
+    DrawWooferCone(rgb, false);
+    if (!Write(dir / "WooferCone.png", 3, rgb)) return 1;
+    DrawWooferCone(rgb, true);
+    if (!Write(dir / "WooferConeTorn.png", 3, rgb)) return 1;
+    DrawSpeakerLabel(rgb);
+    if (!Write(dir / "SpeakerLabel.png", 3, rgb)) return 1;
+    std::vector<uint8_t> rgba(static_cast<size_t>(kSize) * kSize * 4);
+    DrawDustPatch(rgba);
+    if (!Write(dir / "DustPatch.png", 4, rgba)) return 1;
     std::printf("gen_textures: Rust.png has %d rust texels\n", opaque);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/prefab/ComponentRegistry.h"
 #include "game/appliance/AriConditioner.h"
+#include "game/appliance/Audio.h"
 #include "game/appliance/CommondController.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
@@ -25,6 +26,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");
     ComponentRegistry::Register<WashingMachine>("WashingMachine");
     ComponentRegistry::Register<Refrigerator>("Refrigerator");
+    ComponentRegistry::Register<Audio>("Audio");
 }
 
 }  // namespace game
