@@ -12,6 +12,8 @@
 #include "engine/resources/Resources.h"
 #include "game/flow/ApplianceModelCheck.h"
 #include "game/flow/StartScene.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/WriteFile.h"
 
 namespace modelcheck {
 
@@ -80,6 +82,38 @@ TEST_F(Content, ABrokenPartTheModelDoesNotHaveIsReportedAtItsRow) {
 // icons, and it is in the preview list and has unlock pictures.
 TEST_F(Content, TheShippedContentPasses) {
     for (const game::TableProblem& p : game::CheckApplianceModels()) ADD_FAILURE() << p.ToString();
+}
+
+}  // namespace modelcheck
+
+namespace modelcheck {
+
+// An appliance the preview list or the unlock pictures leave out is reported
+// at the screen that lacks it, naming the appliance and its table row.
+TEST_F(Content, AnApplianceMissingFromThePreviewListIsReported) {
+    rbtest::TempDir dir;
+    rbtest::WriteFile(dir.Path() / "DataTable/Appliance.csv", "*,id,prefabPath\n*,4,Appliance/Oven\n*,7,Appliance/Oven\n");
+    rbtest::WriteFile(dir.Path() / "DataTable/LevelPart.csv",
+                      "*,levelPart,applianceID,depth_part03\n*,4001,4,1\n*,7001,7,1\n");
+    rbtest::WriteFile(dir.Path() / "Appliance/Oven.json",
+                      R"({"name": "Oven", "children": [{"name": "Grille", "components": [
+                          {"type": "ClearDust", "fields": {"partType": "Part03", "currPartIconType": "brush"}}]}]})");
+    rbtest::WriteFile(dir.Path() / "Scene/UI3DItem.json",
+                      R"({"name": "UI3DItemController", "components": [{"type": "UI3DItemController", "fields": {
+                          "applianceFits": [{"applianceID": 4, "position": [0, -0.6, 1.9], "scale": 1}]}}]})");
+    rbtest::WriteFile(dir.Path() / "Screen/SuccessUI_LevelPart.json",
+                      R"({"name": "SuccessUI_LevelPart", "components": [{"type": "SuccessUI_LevelPart", "fields": {
+                          "applianceItemDataList": [{"applianceID": 4, "applianceBgSprite": "UI/Appliance_4",
+                                                     "applianceItemSprite": "UI/Appliance_4"}]}}]})");
+    engine::Resources::SetContentRoot(dir.Path().string());
+    std::vector<std::string> lines;
+    for (const game::TableProblem& p : game::CheckApplianceModels())
+        if (p.message.find("appliance 7") != std::string::npos) lines.push_back(p.file + ": " + p.column + ": " + p.message);
+    ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("UI3DItem.json: applianceFits: appliance 7 ("), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("Appliance.csv row 3) is not in the preview list"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("SuccessUI_LevelPart.json: applianceItemDataList: appliance 7"), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("has no unlock pictures"), std::string::npos) << lines[1];
 }
 
 }  // namespace modelcheck
