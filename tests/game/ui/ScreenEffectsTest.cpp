@@ -285,6 +285,27 @@ TEST_F(ScreenEffectsTest, EachUnlockOpensTheNewApplianceScreenWithItsModel) {
     }
 }
 
+// The bonus preview stands on the spinning stand at its own size and turns
+// about the stand's up axis at the stand's speed.
+TEST_F(ScreenEffectsTest, TheBonusPreviewSpinsOnItsStand) {
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        engine::Transform* model = preview->currAppliance->transform();
+        engine::Transform* stand = preview->bonusAppRoot->transform();
+        EXPECT_EQ(model->Parent(), stand);
+        const float size = preview->FitOf(id)->bonusScale;
+        EXPECT_NEAR(model->LossyScale().x, preview->currBonusApplianceScale.x * size, 1e-3f);
+        const engine::Quat before = stand->LocalRotation();
+        Seconds(0.5f);
+        const engine::Quat after = stand->LocalRotation();
+        EXPECT_NEAR(engine::math::Angle(before, after), std::abs(preview->bonusTurnSpeed) * 0.5f, 1.0f);
+        const engine::Vec3 up = stand->Up();
+        EXPECT_NEAR(glm::dot(after * glm::inverse(before) * up, up), 1.0f, 1e-3f) << "turns about its up axis";
+    }
+    preview->HideAppliance();
+}
+
 // An id the preview list does not hold is a set-up fault: nothing shows, the error names the id.
 TEST_F(ScreenEffectsTest, AnApplianceMissingFromThePreviewListShowsNothing) {
     ASSERT_TRUE(preview->ShowAppliance(4, false));
