@@ -1,10 +1,10 @@
 // Draws the surface textures at build time: rust in ragged patches over a
 // transparent ground (the rust layers), and brushed steel (the metal under
 // the rust and the panels), the refrigerator's worn door with its maps, and
-// the speaker's black-ash veneer, grille cloth (whole and torn), cones (whole
+// the speaker's walnut veneer, grille cloth (whole and torn), cones (whole
 // and blown), rating label and a patch of dust.
 // Writes <out>/Textures/Rust.png, <out>/Textures/BrushedMetal.png,
-// WornDoor.png, WornDoorGloss.png, DoorGloss.png, DoorEnamel.png, BlackAsh.png,
+// WornDoor.png, WornDoorGloss.png, DoorGloss.png, DoorEnamel.png, Walnut.png,
 // GrilleCloth.png, GrilleClothTorn.png, WooferCone.png, WooferConeTorn.png and
 // SpeakerLabel.png and DustPatch.png, and prints the rust's opaque texel count,
 // which the rusty parts count against.
@@ -148,18 +148,21 @@ void DrawFlat(std::vector<uint8_t>& px, int channels, const float* c, float nois
 }
 
 
-// Black ash veneer: near-black with long, wavy open-pored grain running up the panel.
-void DrawBlackAsh(std::vector<uint8_t>& px) {
+// Walnut veneer: warm brown with long, wavy grain lines running up the panel,
+// darker figure between them and fine open pores.
+void DrawWalnut(std::vector<uint8_t>& px) {
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
-            const float warp = Fbm(u * 3, v * 1.2f, 61, 3) * 2.2f;
-            const float ring = std::fabs(std::sin((u * 9.0f + warp) * 3.14159f));
-            const float pores = Hash(x, y / 3, 63) > 0.82f ? 1.0f : 0.0f;
-            const float streak = Fbm(u * 40, v * 2.5f, 67, 2);
-            float g = 0.085f + ring * 0.045f + (streak - 0.5f) * 0.05f - pores * 0.03f;
+            const float warp = Fbm(u * 2.5f, v * 0.9f, 61, 3) * 2.6f;
+            const float ring = std::fabs(std::sin((u * 7.0f + warp) * 3.14159f));
+            const float line = std::pow(1.0f - ring, 6.0f);
+            const float figure = Fbm(u * 5, v * 1.5f, 65, 3);
+            const float streak = Fbm(u * 60, v * 3.0f, 67, 2);
+            const float pores = Hash(x, y / 4, 63) > 0.86f ? 1.0f : 0.0f;
+            const float t = std::clamp(0.55f + (figure - 0.5f) * 0.8f + (streak - 0.5f) * 0.35f - line * 0.55f - pores * 0.12f, 0.0f, 1.0f);
             const size_t i = (static_cast<size_t>(y) * kSize + x) * 3;
-            px[i] = Byte(g * 1.02f), px[i + 1] = Byte(g), px[i + 2] = Byte(g * 0.96f);
+            px[i] = Byte(Mix(0.16f, 0.46f, t)), px[i + 1] = Byte(Mix(0.085f, 0.27f, t)), px[i + 2] = Byte(Mix(0.045f, 0.15f, t));
         }
 }
 
@@ -178,10 +181,11 @@ void DrawGrilleCloth(std::vector<uint8_t>& px, bool torn) {
             const bool warp = ((x / 2) + (y / 2)) % 2 == 0;
             const float thread = warp ? 0.9f + 0.1f * std::sin(y * 3.14159f) : 0.75f + 0.1f * std::sin(x * 3.14159f);
             const float slub = Fbm(u * 60, v * 60, 71, 2);
-            float g = 0.085f * thread + (slub - 0.5f) * 0.03f;
+            float g = 0.15f * thread + (slub - 0.5f) * 0.04f;
             for (const Ring& r : rings) {
                 const float du = (u - r.u) / r.ru, dv = (v - r.v) / r.rv, d = std::sqrt(du * du + dv * dv);
-                if (d < 1.0f) g *= 0.82f + 0.1f * d;
+                if (d < 1.0f && d > 0.9f) g *= 0.8f;
+                else if (d <= 0.9f) g *= 0.9f;
             }
             if (torn) {
                 const float du = (u - 0.62f) / 0.22f, dv = (v - 0.42f) / 0.15f;
@@ -209,12 +213,16 @@ void DrawWooferCone(std::vector<uint8_t>& px, bool torn) {
             const float fibre = Fbm(u * 90 + 7, v * 90 + 3, 83, 3);
             // The light from above-left: the lower-right inner slope catches it, as a bowl does.
             const float slope = 0.5f + 0.5f * std::cos(a + 0.8f);
-            float g = 0.11f + r * 0.07f + slope * (1.0f - r) * 0.05f + (fibre - 0.5f) * 0.05f;
+            float g = 0.3f + r * 0.12f + slope * (1.0f - r) * 0.1f + (fibre - 0.5f) * 0.08f;
             const float rib = std::fabs(std::sin(r * 3.14159f * 6.0f));
             g -= rib > 0.96f ? 0.02f : 0.0f;
             if (torn) {
-                const bool along = std::fabs(a - 2.2f) < 0.05f + 0.05f * (1.0f - r) && r > 0.3f && r < 0.92f;
-                if (along) g = 0.01f;
+                const float off = std::fabs(a - 2.2f - 0.12f * std::sin(r * 19.0f));
+                const float width = 0.05f + 0.07f * (1.0f - r);
+                if (r > 0.28f && r < 0.95f) {
+                    if (off < width) g = 0.01f;                       // the split
+                    else if (off < width * 1.6f) g = 0.55f + fibre * 0.2f;  // its torn, pale paper edge
+                }
                 const float du = u + 0.12f, dv = v - 0.16f;
                 const float burn = std::sqrt(du * du + dv * dv) / 0.16f + (Fbm(u * 10, v * 10, 89, 3) - 0.5f) * 0.6f;
                 if (burn < 1.0f) g = Mix(0.04f, g, burn * burn);
@@ -284,8 +292,8 @@ int main(int argc, char** argv) {
         !Write(dir / "DoorGloss.png", 4, cleanGloss) || !Write(dir / "DoorEnamel.png", 3, enamel))
         return 1;
     std::vector<uint8_t> rgb(static_cast<size_t>(kSize) * kSize * 3);
-    DrawBlackAsh(rgb);
-    if (!Write(dir / "BlackAsh.png", 3, rgb)) return 1;
+    DrawWalnut(rgb);
+    if (!Write(dir / "Walnut.png", 3, rgb)) return 1;
     DrawGrilleCloth(rgb, false);
     if (!Write(dir / "GrilleCloth.png", 3, rgb)) return 1;
     DrawGrilleCloth(rgb, true);

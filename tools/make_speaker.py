@@ -3,7 +3,7 @@
 success animation, content/Appliance/SpeakerSuccess.controller.
 
 An active floor-standing speaker, 0.3 m wide and 1.06 m tall on its plinth,
-its front toward -z: a black-ash cabinet, a fabric grille over the tweeter and
+its front toward -z: a walnut cabinet, a fabric grille over the tweeter and
 the mid driver (the grille is replaced when torn, and lifted off to reach the
 mid driver, which is pressed out and replaced), a bare woofer below that
 gathers dust, a strip with the volume knob (turned loose and replaced), the
@@ -17,7 +17,7 @@ import json
 import math
 import os
 
-ASH = [1, 1, 1, 1]  # the black-ash texture carries the colour
+WOOD = [1, 1, 1, 1]  # the walnut texture carries the colour
 SATIN = [0.075, 0.075, 0.08, 1]
 GLOSS_BLACK = [0.03, 0.03, 0.035, 1]
 RUBBER = [0.05, 0.05, 0.055, 1]
@@ -85,7 +85,7 @@ FRONT, BACK = -D / 2, D / 2
 BF = FRONT - 0.01  # the baffle's front face: drivers and the strip sit on it
 
 TWEETER_Y, MID_Y, WOOFER_Y, STRIP_Y = 0.925, 0.735, 0.40, 0.19
-GRILLE_Y, GRILLE_H, GRILLE_W = 0.80, 0.45, 0.272
+GRILLE_Y, GRILLE_H, GRILLE_W = 0.80, 0.45, 0.258
 AMP_Y = 0.71  # the amplifier plate's centre, at the back
 
 # ---- Drivers ------------------------------------------------------------------------------
@@ -117,9 +117,14 @@ def driver(r, torn=False, dusty_tint=None):
             radius=r * 0.3, segments=24, rings=12),
     ]
     if torn:
-        moving.append(obj("Tear", "box", [r * 0.5, 0.006, 0.004], pos=[-r * 0.4, r * 0.45, -0.006], rot=[0, 0, -35],
-                          material=mat([0.02, 0.02, 0.02, 1], 0.0, 0.1)))
-    kids.append(obj("Moving", children=moving))
+        # The surround split at the top left, a flap of it hanging loose.
+        a = math.radians(130)
+        at = [math.cos(a) * sr, math.sin(a) * sr]
+        moving.append(obj("Rip", "box", [r * 0.07, r * 0.42, 0.02], pos=[at[0], at[1], -0.006], rot=[0, 0, 40],
+                          material=mat([0.0, 0.0, 0.0, 1], 0.0, 0.0)))
+        moving.append(obj("Flap", "box", [r * 0.3, r * 0.09, 0.004], pos=[at[0] + 0.012, at[1] - 0.016, -0.014], rot=[20, 0, -55],
+                          material=mat([0.2, 0.2, 0.21, 1], 0.0, 0.4)))
+    kids.append(obj("Moving", rot=[3, -4, 0] if torn else None, children=moving))
     return kids
 
 
@@ -171,8 +176,9 @@ power_led = obj("PowerLed", "cylinder", pos=[-0.028, STRIP_Y, BF - 0.0065], rot=
 body = obj("Body", components=[{"type": "FixedPart", "fields": dict(partType="None", **pose([0, 0.56, -2.45], [2, 0, 0]))}],
            children=[
                obj("Cabinet", "roundedbox", [W, TOP - BOTTOM, D], pos=[0, (TOP + BOTTOM) / 2, 0],
-                   material=mat(ASH, 0.0, 0.35, texture="Textures/BlackAsh"), radius=0.016, segments=4),
-               obj("Baffle", "roundedbox", [W - 0.012, TOP - BOTTOM - 0.012, 0.012], pos=[0, (TOP + BOTTOM) / 2, FRONT - 0.004],
+                   material=mat(WOOD, 0.0, 0.5, texture="Textures/Walnut"), radius=0.016, segments=4),
+               # The black baffle sits inside a walnut border.
+               obj("Baffle", "roundedbox", [W - 0.034, TOP - BOTTOM - 0.034, 0.012], pos=[0, (TOP + BOTTOM) / 2, FRONT - 0.004],
                    material=mat(SATIN, 0.05, 0.45), radius=0.006, segments=3),
                obj("TopPlate", "roundedbox", [W + 0.006, 0.012, D + 0.006], pos=[0, TOP + 0.004, 0], material=mat(GLOSS_BLACK, 0.1, 0.9),
                    radius=0.005, segments=3),
@@ -227,7 +233,7 @@ def grille(name, torn, components=None):
                collider={"type": "box", "size": [GRILLE_W, GRILLE_H, 0.02]})
 
 
-GRILLE_POSE = pose([0, GRILLE_Y - 0.05, -1.75], [0, 0, 0])
+GRILLE_POSE = pose([0, GRILLE_Y - 0.06, -1.45], [0, 0, 0])
 # The whole grille is also the cover over the mid driver: it comes off to the left and goes back on.
 cover = [{"type": "DragMoveCap", "fields": dict(
     partType="None", moveDir=[-1, 0, 0], realMoveDir=[-1, 0, 0], dragAwayOffset=0.13, moveAwayOffset=1.2, isSetLayer=False,
@@ -245,7 +251,7 @@ mid = obj("Driver", pos=[0, MID_Y, BF], children=[
     obj("Good", children=driver(0.085), collider={"type": "box", "size": [0.18, 0.18, 0.03]}),
 ], components=[{"type": "PressDragDisplaceItem", "fields": dict(
     partType="Part02", currPartIconType="soundInside", goodItem="Driver/Good", badItem="Driver/Bad",
-    goodItemCollider="Driver/Good", badItemCollider="Driver/Bad", moveToPosition=[0, 0, -0.07], uiScale=[0.6, 0.6, 0.6],
+    goodItemCollider="Driver/Good", badItemCollider="Driver/Bad", moveToPosition=[0, 0, -0.07], uiScale=[0.5, 0.5, 0.5],
     resetDistance=0.05, **pose([0, MID_Y - 0.04, -1.05], [0, 0, 0]))}])
 
 # ---- Dust on the woofer's cone ------------------------------------------------------------------
@@ -260,8 +266,8 @@ def dust_spots(spots, z):
 woofer_dust = obj("WooferDust", pos=[0, WOOFER_Y, BF], children=dust_spots(
     [(-0.045, 0.035, 0.034), (0.04, 0.045, 0.03), (0.02, -0.05, 0.036), (-0.05, -0.03, 0.026)], -0.012),
     components=[{"type": "ClearDust", "fields": dict(
-        partType="Part07", toolId=4, currPartIconType="brush", toolPos=[-0.1, WOOFER_Y + 0.05, -0.55], toolEul=[0, 0, 0],
-        toolScale=0.35, dustArr=[{"dustTrans": f"WooferDust/Dust{i}"} for i in range(4)],
+        partType="Part07", toolId=4, currPartIconType="brush", toolPos=[-0.04, WOOFER_Y + 0.06, -0.6], toolEul=[0, 0, 0],
+        toolScale=0.28, dustArr=[{"dustTrans": f"WooferDust/Dust{i}"} for i in range(4)],
         toolMoveMinScreenPos=[60, 200], toolMoveMaxScreenPos=[660, 1080],
         **pose([0, WOOFER_Y + 0.02, -0.95], [2, 0, 0]))}])
 
@@ -286,8 +292,7 @@ def knob(name, broken):
     else:
         kids.append(obj("Crack", "box", [0.0018, 0.03, 0.0012], pos=[0.004, 0.0, -0.0268], rot=[0, 0, 28],
                         material=mat([0.05, 0.05, 0.05, 1], 0.0, 0.2)))
-        kids.append(obj("Chip", "box", [0.012, 0.008, 0.012], pos=[0.016, 0.014, -0.022], rot=[0, 0, 40],
-                        material=mat([0.3, 0.3, 0.3, 1], 0.1, 0.2)))
+        kids.append(obj("Stub", "box", [0.0025, 0.004, 0.001], pos=[0, 0.016, -0.0268], material=mat(WHITE, 0.0, 0.5)))
     return obj(name, rot=[0, 0, -20] if broken else None, children=kids,
                collider={"type": "box", "center": [0, 0, -0.013], "size": [0.058, 0.058, 0.03]})
 
@@ -296,25 +301,25 @@ knob_part = obj("VolumeKnob", pos=[-0.075, STRIP_Y, BF - 0.006], children=[knob(
                 components=[{"type": "RotateDragDisplaceItem", "fields": dict(
                     partType="Part03", currPartIconType="rotateButton", goodItem="VolumeKnob/Good", badItem="VolumeKnob/Bad",
                     goodItemCollider="VolumeKnob/Good", badItemCollider="VolumeKnob/Bad", rotateToEuler=[0, 0, 150],
-                    uiScale=[2.2, 2.2, 2.2], resetDistance=0.03, markRenderer="Body/PowerLed",
+                    uiScale=[0.7, 0.7, 0.7], resetDistance=0.03, markRenderer="Body/PowerLed",
                     badMarkMat="Appliance/Materials/LedRed", goodMartMat="Appliance/Materials/LedGreen",
-                    **pose([0.0, STRIP_Y + 0.1, -0.72], [8, 0, 0]))}])
+                    **pose([-0.06, STRIP_Y + 0.05, -0.62], [4, 0, 0]))}])
 
 # ---- Three push buttons on the strip, broken ones pulled and replaced --------------------------
 
 button_xs = [0.03, 0.07, 0.11]
-SYMBOL = [[0.95, 0.95, 0.95, 1], [0.3, 0.75, 1.0, 1], [1.0, 0.7, 0.25, 1]]
+SYMBOL = [[0.08, 0.08, 0.08, 1], [0.1, 0.45, 0.85, 1], [0.9, 0.5, 0.1, 1]]
 
 
 def push_button(name, i, bad):
     x = button_xs[i]
     pos = [x, STRIP_Y, BF - 0.014 + (0.003 if bad else 0)]
-    kids = [obj("Mark", "box", [0.009, 0.0022, 0.001], pos=[0, 0, -0.0082], material=mat(SYMBOL[i], 0.0, 0.6))]
+    kids = [obj("Mark", "box", [0.011, 0.003, 0.001], pos=[0, 0, -0.0082], material=mat(SYMBOL[i], 0.0, 0.6))]
     if bad:
         kids.append(obj("Crack", "box", [0.0025, 0.022, 0.001], pos=[0.004, 0, -0.0084], rot=[0, 0, 30],
                         material=mat([0.02, 0.02, 0.02, 1], 0.0, 0.2)))
     return obj(name, "roundedbox", [0.028, 0.028, 0.016], pos=pos, rot=[0, 0, 6] if bad else None,
-               material=mat([0.17, 0.17, 0.18, 1] if not bad else [0.26, 0.25, 0.24, 1], 0.2, 0.7), radius=0.006, segments=3,
+               material=mat([0.6, 0.61, 0.63, 1] if not bad else [0.45, 0.42, 0.36, 1], 0.7 if not bad else 0.3, 0.7 if not bad else 0.3), radius=0.006, segments=3,
                collider=None if bad else {"type": "box", "size": [0.028, 0.028, 0.016]}, children=kids)
 
 
@@ -327,7 +332,7 @@ button_panel = obj("ButtonPanel", children=panel_children, components=[{"type": 
     partType="Part04", currPartIconType="buttonClamp", toolId=3,
     goodBtns=[f"ButtonPanel/Good{i}" for i in range(3)], badBtns=[f"ButtonPanel/Bad{i}" for i in range(3)],
     goodBtnColliders=[f"ButtonPanel/Good{i}" for i in range(3)],
-    toolPosition=[-0.42, STRIP_Y - 0.08, -0.07 - 0.16], toolEuler=[0, 90, 0], toolScale=[0.4, 0.4, 0.4], uiScale=[1.8, 1.8, 1.8],
+    toolPosition=[-0.38, STRIP_Y - 0.05, -0.07 - 0.09], toolEuler=[0, 90, 0], toolScale=[0.4, 0.4, 0.4], uiScale=[1.8, 1.8, 1.8],
     toolMoveMinScreenPos=[60, 150], toolMoveMaxScreenPos=[670, 1060],
     **pose([-0.78, STRIP_Y + 0.07, -0.07], [6, 90, 0], [0, 90, 0]))}])
 
@@ -387,8 +392,8 @@ board = obj("AmpBoard", pos=[0, AMP_Y, BACK + 0.006], children=[
 amp_dust = obj("AmpDust", pos=[0, AMP_Y, BACK + 0.045], children=dust_spots(
     [(-0.055, 0.1, 0.036), (0.05, 0.125, 0.032), (0.015, 0.06, 0.03), (-0.075, 0.02, 0.028)], 0.0),
     components=[{"type": "ClearDust", "fields": dict(
-        partType="Part06", toolId=4, currPartIconType="brush", toolPos=[0.0, AMP_Y + 0.02, BACK + 0.35], toolEul=[0, 180, 0],
-        toolScale=0.35, dustArr=[{"dustTrans": f"AmpDust/Dust{i}"} for i in range(4)],
+        partType="Part06", toolId=4, currPartIconType="brush", toolPos=[-0.03, AMP_Y + 0.04, BACK + 0.35], toolEul=[0, 180, 0],
+        toolScale=0.28, dustArr=[{"dustTrans": f"AmpDust/Dust{i}"} for i in range(4)],
         toolMoveMinScreenPos=[60, 200], toolMoveMaxScreenPos=[660, 1080],
         **pose([0, AMP_Y + 0.02, BACK + 0.72], [2, 180, 0]))}])
 

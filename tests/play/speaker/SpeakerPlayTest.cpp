@@ -21,7 +21,12 @@
 #include "game/appliance/ItemBase.h"
 #include "game/base/DevSwitches.h"
 #include "game/data/DataManager.h"
+#include "game/flow/StartScene.h"
 #include "game/mechanics/DragMoveCap.h"
+#include "game/ui/ScreenServices.h"
+#include "game/ui/SuccessUI_LevelPart.h"
+#include "game/ui/UI3DItemController.h"
+#include "game/ui/UIManager.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 #include "tests/support/PlayTest.h"
@@ -312,5 +317,54 @@ INSTANTIATE_TEST_SUITE_P(ScreenSizes, SpeakerPosesTest,
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// The new-appliance screen shows the whole speaker in its picture, turning, with room round it.
+class SpeakerPreviewTest : public PlayTest {
+protected:
+    SpeakerPreviewTest() : PlayTest(StepShots::Screen()) {}
+    void SetUp() override {
+        game::StartScene::Build(GetWorld());
+        shots_.Enable(GetWorld());
+        auto* ui = game::UIManager::InstanceOrNull();
+        ASSERT_NE(ui, nullptr);
+        ASSERT_TRUE(RunUntil([&] {
+            game::UIType top;
+            return ui->TopType(top) && top == game::UIType::MainUI && !ui->TopUI()->IsStopOption();
+        }, 900));
+    }
+    StepShots shots_;
+};
+
+TEST_F(SpeakerPreviewTest, TheWholeSpeakerStandsInItsPicture) {
+    engine::LogCapture log;
+    game::LevelController::State().unlockNewApplianceID = kSpeaker;
+    game::UIManager::InstanceOrNull()->OpenUI(game::UIType::SuccessUI_LevelPart_GetAppliance);
+    StepFrames(90);
+    game::UI3DItemController* preview = game::UI3DItemController::Instance();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(preview->IsShown());
+    ASSERT_NE(preview->currAppliance.Get(), nullptr);
+    shots_.Shot("speaker-preview");
+    engine::Camera* cam = preview->previewCamera.Get();
+    ASSERT_NE(cam, nullptr);
+    float lo = 1, hi = 0, left = 1, right = 0;
+    for (int turn = 0; turn < 4; ++turn, StepFrames(45)) {
+        for (auto* r : preview->currAppliance->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+            const engine::Bounds b = r->WorldBounds();
+            for (int k = 0; k < 8; ++k) {
+                const engine::Vec3 v = cam->WorldToViewportPoint(engine::Vec3((k & 1) ? b.Max().x : b.Min().x,
+                                                                              (k & 2) ? b.Max().y : b.Min().y,
+                                                                              (k & 4) ? b.Max().z : b.Min().z));
+                lo = std::min(lo, v.y), hi = std::max(hi, v.y), left = std::min(left, v.x), right = std::max(right, v.x);
+            }
+        }
+    }
+    EXPECT_GT(lo, 0.03f) << "the feet are cut off";
+    EXPECT_LT(hi, 0.97f) << "the top is cut off";
+    EXPECT_GT(left, 0.03f);
+    EXPECT_LT(right, 0.97f);
+    EXPECT_GT(hi - lo, 0.7f) << "the speaker is lost in its picture";
+    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+}
 
 }  // namespace
