@@ -12,6 +12,7 @@
 #include "engine/prefab/ContentCheck.h"
 #include "engine/prefab/Prefab.h"
 #include "game/data/ContentCheck.h"
+#include "game/flow/ApplianceModelCheck.h"
 #include "game/flow/DisplayOnlyPartCheck.h"
 
 namespace app {
@@ -23,6 +24,7 @@ void AddTableCheck() {
         options.modelExists = [](std::string_view path) { return engine::Prefab::TryLoad(path, nullptr) != nullptr; };
         std::vector<game::TableProblem> problems = game::CheckTables(options);
         for (game::TableProblem& p : game::CheckDisplayOnlyParts()) problems.push_back(std::move(p));
+        for (game::TableProblem& p : game::CheckApplianceModels()) problems.push_back(std::move(p));
         for (const game::TableProblem& p : problems) {
             std::string place;
             if (p.line > 0) place = "row " + std::to_string(p.line);

@@ -1,6 +1,6 @@
 // Draws the interface sprites into one atlas at build time: rounded panels
 // and buttons (nine-sliced), bars, coin, key, lock, tick, arrows, a hand,
-// part icons and particle dots. Writes <out>/Sprites/UI.png and its index
+// part icons, appliance silhouettes and particle dots. Writes <out>/Sprites/UI.png and its index
 // <out>/Sprites/UI.json (rectangles from the bottom-left, borders l, b, r, t).
 //
 //   gen_sprites OUT_DIR
@@ -457,6 +457,45 @@ std::vector<Entry> Draw() {
     kind("soundInside", {{[](float x, float y) { return Circle(x, y, 48, 48, 34); }, kDark},
                          {[](float x, float y) { return Circle(x, y, 48, 48, 24); }, kSteel},
                          {[](float x, float y) { return Circle(x, y, 48, 48, 9); }, kDark}});
+    // Appliance silhouettes for the unlock progress, white to be tinted (the
+    // grey back and the gold fill), drawn on a 256 grid: Appliance_<id>.
+    auto silhouette = [&](int id, Shape sdf) {
+        Canvas c(128, 128);
+        c.Paint([sdf](float x, float y) { return sdf(x * 2, y * 2) / 2; }, kWhite);
+        add("Appliance_" + std::to_string(id), std::move(c));
+    };
+    silhouette(4, [](float x, float y) {  // microwave: box, door window, knobs
+        float box = RoundBox(x, y, 128, 122, 116, 74, 14);
+        box = Subtract(box, RoundBox(x, y, 98, 122, 70, 52, 8));
+        box = Subtract(box, Union(Circle(x, y, 204, 150, 11), Circle(x, y, 204, 108, 11)));
+        return Union(box, Union(RoundBox(x, y, 40, 42, 10, 6, 2), RoundBox(x, y, 216, 42, 10, 6, 2)));
+    });
+    silhouette(5, [](float x, float y) {  // air conditioner: wall unit, louvre slot, display
+        float unit = RoundBox(x, y, 128, 138, 120, 46, 22);
+        unit = Subtract(unit, RoundBox(x, y, 128, 106, 98, 5, 3));
+        return Subtract(unit, RoundBox(x, y, 204, 152, 12, 6, 2));
+    });
+    silhouette(3, [](float x, float y) {  // television: screen with bezel line on a stand
+        float screen = Subtract(RoundBox(x, y, 128, 150, 118, 74, 8), Subtract(RoundBox(x, y, 128, 152, 108, 64, 4), RoundBox(x, y, 128, 152, 104, 60, 3)));
+        return Union(screen, Union(Segment(x, y, 128, 76, 128, 50, 9), RoundBox(x, y, 128, 44, 56, 7, 5)));
+    });
+    silhouette(1, [](float x, float y) {  // washing machine: cabinet, round door, control strip
+        float body = RoundBox(x, y, 128, 128, 92, 116, 12);
+        body = Subtract(body, Subtract(Circle(x, y, 128, 112, 56), Circle(x, y, 128, 112, 42)));
+        body = Subtract(body, RoundBox(x, y, 128, 206, 88, 3, 2));
+        return Subtract(body, Circle(x, y, 190, 224, 9));
+    });
+    silhouette(6, [](float x, float y) {  // refrigerator: tall, two doors, handles
+        float body = RoundBox(x, y, 128, 128, 66, 124, 12);
+        body = Subtract(body, RoundBox(x, y, 128, 172, 66, 3, 1));
+        return Subtract(body, Union(RoundBox(x, y, 82, 200, 4, 20, 3), RoundBox(x, y, 82, 130, 4, 30, 3)));
+    });
+    silhouette(2, [](float x, float y) {  // speaker: cabinet, woofer cone and tweeter
+        float box = RoundBox(x, y, 128, 128, 76, 122, 12);
+        box = Subtract(box, Subtract(Circle(x, y, 128, 86, 52), Circle(x, y, 128, 86, 34)));
+        box = Subtract(box, Circle(x, y, 128, 86, 12));
+        return Subtract(box, Subtract(Circle(x, y, 128, 188, 26), Circle(x, y, 128, 188, 14)));
+    });
     return out;
 }
 

@@ -440,7 +440,14 @@ root = {
         {"type": "Group", "fields": {
             "partNodeDicArr": [{"key": k, "value": {"mPart": p, "onOffList": f}} for k, p, f in nodes],
             "partNodeStringDicArr": [{"partNodeID": k, "childCount": c} for k, c in tree],
-            "applianceBase": "."}},
+            "applianceBase": ".",
+            # The alternative look: a white front baffle; the bonus look: gold baffle, top and plinth.
+            "changeColorRenderer": ["Body/Baffle"],
+            "changeToColor": [0.86, 0.86, 0.84, 1],
+            "normalColor": SATIN,
+            "unChangeColorPartType": [],
+            "bonusRenderer": [{"renderer": r, "bonusMaterial": "Appliance/Materials/BonusGold"}
+                              for r in ("Body/Baffle", "Body/TopPlate", "Body/Plinth")]}},
         {"type": "Audio", "fields": {"animator": "."}},
         {"type": "Animator", "enabled": False, "fields": {"controller": "Appliance/SpeakerSuccess.controller"}},
     ],

@@ -21,17 +21,19 @@ namespace game {
 using engine::Vec3;
 
 UI3DItemController::UI3DItemController() {
-    applianceFits = {{2, currAppliancePos, 1.8f},
-                     {3, currAppliancePos, 1.15f},
-                     {4, {0.05f, -0.5f, 1.9f}, 1.75f},
-                     {5, {0.042f, -0.442f, 1.9f}, 1.35f},
-                     {6, currAppliancePos - Vec3(0, 0.052f, 0), 1.0f}};
+    applianceFits = {{1, currAppliancePos, 1.0f, 1.0f},
+                     {2, currAppliancePos, 1.8f, 1.0f},
+                     {3, currAppliancePos, 1.15f, 0.65f},
+                     {4, {0.05f, -0.5f, 1.9f}, 1.75f, 1.0f},
+                     {5, {0.042f, -0.442f, 1.9f}, 1.35f, 0.75f},
+                     {6, currAppliancePos - Vec3(0, 0.052f, 0), 1.0f, 0.5f}};
 }
 
 void UI3DItemController::ApplianceFit::DeclareFields(engine::reflect::RecordBuilder<ApplianceFit>& f) {
     f.Field("applianceID", &ApplianceFit::applianceID)
         .Field("position", &ApplianceFit::position, "local to the controller")
-        .Field("scale", &ApplianceFit::scale, "times currApplianceScale");
+        .Field("scale", &ApplianceFit::scale, "times currApplianceScale")
+        .Field("bonusScale", &ApplianceFit::bonusScale, "times currBonusApplianceScale on the bonus stand");
 }
 
 void UI3DItemController::DeclareFields(engine::reflect::RecordBuilder<UI3DItemController>& f) {
@@ -101,8 +103,20 @@ void UI3DItemController::ClearModel() {
     currAppliance = nullptr;
 }
 
+const UI3DItemController::ApplianceFit* UI3DItemController::FitOf(int applianceID) const {
+    for (const ApplianceFit& fit : applianceFits)
+        if (fit.applianceID == applianceID) return &fit;
+    return nullptr;
+}
+
 bool UI3DItemController::ShowAppliance(int applianceID, bool isBonus) {
     ClearModel();
+    if (!FitOf(applianceID)) {
+        engine::Log::Error("UI3DItemController: appliance {} is not in the preview list (applianceFits); nothing shown",
+                           applianceID);
+        SetStageOn(false);
+        return false;
+    }
     const std::string path = DataManager::GetAppliancePrefabPath(applianceID);
     engine::GameObject* model = path.empty() ? nullptr : ResourcesTool::LoadItem(path);
     Group* group = model ? model->GetComponent<Group>() : nullptr;
@@ -129,11 +143,9 @@ bool UI3DItemController::ShowAppliance(int applianceID, bool isBonus) {
 void UI3DItemController::Place(engine::GameObject* model, int applianceID, bool isBonus) {
     engine::Transform* t = model->transform();
     t->SetParent(transform(), false);
+    const ApplianceFit* fit = FitOf(applianceID);
     if (isBonus) {
-        float scale = 1.0f;
-        if (applianceID == 6) scale = 0.5f;
-        else if (applianceID == 5) scale = 0.75f;
-        else if (applianceID == 3) scale = 0.65f;
+        const float scale = fit ? fit->bonusScale : 1.0f;
         t->SetLocalPosition(currBonusAppliancePos);
         t->SetLocalEulerAngles(currBonusApplianceEul);
         t->SetLocalScale(currBonusApplianceScale * scale);
@@ -143,14 +155,8 @@ void UI3DItemController::Place(engine::GameObject* model, int applianceID, bool 
         }
         return;
     }
-    Vec3 pos = currAppliancePos;
-    float scale = 1.0f;
-    for (const ApplianceFit& fit : applianceFits)
-        if (fit.applianceID == applianceID) {
-            pos = fit.position;
-            scale = fit.scale;
-            break;
-        }
+    const Vec3 pos = fit ? fit->position : currAppliancePos;
+    const float scale = fit ? fit->scale : 1.0f;
     engine::GameObject* turn = turnRoot.Get();
     if (!turn) {
         t->SetLocalPosition(pos);

@@ -21,11 +21,13 @@ class Group;
 
 class UI3DItemController : public MSingleton<UI3DItemController> {
 public:
-    // Where one appliance stands in the new-appliance preview, and its size.
+    // Where one appliance stands in the new-appliance preview, and its size;
+    // bonusScale sizes it on the spinning bonus stand.
     struct ApplianceFit {
         int applianceID = 0;
         engine::Vec3 position{0, -0.6f, 1.9f};
         float scale = 1.0f;
+        float bonusScale = 1.0f;
         static void DeclareFields(engine::reflect::RecordBuilder<ApplianceFit>& f);
     };
 
@@ -42,14 +44,17 @@ public:
     engine::Ref<engine::GameObject> turnRoot;      // turns the new-appliance preview slowly (its RotateItem)
     engine::Ref<engine::Camera> previewCamera;
     engine::Ref<engine::Light> previewLight;
-    // Appliances not listed stand at currAppliancePos at their own size.
+    // The preview list: every appliance that can be shown. An id it does not
+    // hold is a set-up fault: nothing is shown and the error names the id.
     std::vector<ApplianceFit> applianceFits;
     int textureSize = 512;
     float bonusTurnSpeed = -100.0f;  // degrees per second
 
     // Replaces the preview by appliance id's model; false (logged, nothing
-    // shown) when the appliance has no model.
+    // shown) when the appliance is not in the preview list or has no model.
     bool ShowAppliance(int applianceID, bool isBonus);
+    // The preview list's entry of an appliance, or null.
+    const ApplianceFit* FitOf(int applianceID) const;
     // Hides the preview until the next ShowAppliance; the model is kept.
     void HideAppliance();
     bool IsShown() const;

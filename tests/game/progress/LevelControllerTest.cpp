@@ -1,4 +1,6 @@
 #include <climits>
+#include <map>
+#include <tuple>
 #include <set>
 
 #include "ProgressFixture.h"
@@ -571,4 +573,87 @@ TEST_F(LevelControllerTest, AnUnwritableSaveKeepsTheLevel) {
     std::filesystem::remove(file + "-wal");
     EXPECT_EQ(LevelController::GetCurrLevel(), 3);
     EXPECT_EQ(LevelController::GetCurrLevelPartIndex(), 1);
+}
+
+// Six appliances met one at a time: microwave, air conditioner, television,
+// washing machine, refrigerator, speaker.
+class SixAppliances : public flowtest::FlowTest {
+protected:
+    void SetUp() override {
+        FlowTest::SetUp();
+        std::string appliances = "*,id,prefabPath\n", parts = LevelPartHeader();
+        for (int id : {4, 5, 3, 1, 6, 2}) {
+            appliances += "*," + std::to_string(id) + ",A/" + std::to_string(id) + "\n";
+            for (int n = 1; n <= 4; ++n) parts += LevelPartRow(id * 1000 + n, id, {{n, 1}}, n != 4);
+        }
+        Table("Appliance", appliances);
+        Table("LevelPart", parts);
+        Table("Level B",
+              "*,level,levelPart\n"
+              "*,1,4001/4002/4003\n"
+              "*,2,4001/5001/4002\n"
+              "*,3,5001/3001\n"
+              "*,4,3001/3002/1001/4001\n"
+              "*,5,1001/6001\n"
+              "*,6,2001/6001/4004/5004\n");
+    }
+};
+
+TEST_F(SixAppliances, UnlockProgressRunsTowardEachNextApplianceInTurn) {
+    LevelController::Init();
+    const auto& u = LevelController::State().applianceUnlockDataList;
+    ASSERT_EQ(u.size(), 6u);
+    std::vector<std::tuple<int, int, int>> order;
+    for (auto& e : u) order.emplace_back(e.applianceID, e.firstLevel, e.firstLevelPart);
+    EXPECT_EQ(order, (std::vector<std::tuple<int, int, int>>{
+                         {4, 1, 0}, {5, 2, 1}, {3, 3, 1}, {1, 4, 2}, {6, 5, 1}, {2, 6, 0}}));
+    struct P {
+        int level, part, app, last, curr;
+    };
+    for (P p : {P{1, 1, 5, 0, 25}, P{1, 2, 5, 25, 50}, P{2, 0, 5, 50, 75}, P{2, 1, 5, 75, 100},
+                P{2, 2, 3, 0, 33}, P{3, 0, 3, 33, 66}, P{3, 1, 3, 66, 100}, P{4, 0, 1, 0, 33},
+                P{4, 2, 1, 66, 100}, P{4, 3, 6, 0, 33}, P{5, 1, 6, 66, 100}, P{6, 0, 2, 0, 100}}) {
+        auto got = LevelController::GetApplianceProgress(p.level, p.part);
+        ASSERT_TRUE(got) << p.level << "," << p.part;
+        EXPECT_EQ(std::make_tuple(got->applianceID, got->lastPercent, got->currPercent),
+                  std::make_tuple(p.app, p.last, p.curr))
+            << p.level << "," << p.part;
+    }
+    EXPECT_FALSE(LevelController::GetApplianceProgress(6, 1)) << "every appliance is there";
+
+    // Played from a fresh start, as the level-part success screen asks after each one.
+    std::vector<int> unlocked;
+    int lastCurr = 0;
+    for (int k = 0; k < 24; ++k) {
+        LevelController::FinishGroup();
+        auto p = LevelController::GetApplianceProgress(LevelController::GetCurrLevel(),
+                                                       LevelController::GetCurrLevelPartIndex());
+        if (!p) break;
+        EXPECT_EQ(p->lastPercent, lastCurr >= 100 ? 0 : lastCurr) << k;
+        EXPECT_GT(p->currPercent, p->lastPercent) << k;
+        lastCurr = p->currPercent;
+        if (p->currPercent >= 100) unlocked.push_back(p->applianceID);
+    }
+    EXPECT_EQ(unlocked, (std::vector<int>{5, 3, 1, 6, 2}));
+}
+
+TEST_F(SixAppliances, RandomLevelsDrawFromEveryPoolAndNeverRepeatAnApplianceInARow) {
+    SavedSettings::SetInt(Prefs::CurrLevel, 6);
+    SavedSettings::SetInt(Prefs::CurrLevelPart, 3);
+    std::map<int, int> seen;
+    for (int level = 0; level < 60; ++level) {
+        for (int k = 0; k < 4; ++k) LevelController::FinishGroup();
+        const auto r = LevelController::State().randomLevelList;
+        ASSERT_EQ(r.size(), 4u) << "as many as the last designed level";
+        for (size_t i = 0; i < r.size(); ++i) {
+            ++seen[r[i] / 1000];
+            EXPECT_NE(r[i] % 1000, 4) << r[i] << " is not marked for random levels";
+            if (i > 0) {
+                EXPECT_NE(r[i] / 1000, r[i - 1] / 1000) << "twice in a row: " << r[i];
+            }
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(r[i] / 1000, r[j] / 1000) << "twice in one level";
+        }
+    }
+    EXPECT_EQ(seen.size(), 6u) << "every appliance's pool is drawn";
+    for (auto [app, n] : seen) EXPECT_GT(n, 20) << "appliance " << app;
 }

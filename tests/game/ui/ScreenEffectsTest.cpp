@@ -2,6 +2,7 @@
 // video button's shine, the turning lights and the animated wipe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -13,7 +14,9 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/appliance/Group.h"
+#include "game/appliance/GroupModel.h"
 #include "game/base/ConstantVar.h"
+#include "game/data/DataManager.h"
 #include "game/flow/StartScene.h"
 #include "game/presentation/MainCamera.h"
 #include "game/progress/LevelController.h"
@@ -135,6 +138,186 @@ TEST_F(ScreenEffectsTest, AnApplianceWithoutAModelShowsThePlaceholderAndGoesOn) 
     EXPECT_TRUE(screen->placeholderItem->ActiveInHierarchy());
     screen->ClickContinueBtn(0);
     EXPECT_TRUE(RunUntil([&] { return IsTop(ChainEnd()); }, 600));
+}
+
+// Where the shown model's drawn boxes fall in the preview camera's picture (0..1 both ways).
+struct Framing {
+    engine::Vec3 min{1e9f}, max{-1e9f};
+    float Width() const { return max.x - min.x; }
+    float Height() const { return max.y - min.y; }
+};
+Framing FrameOf(game::UI3DItemController* preview) {
+    Framing f;
+    engine::Camera* cam = preview->previewCamera.Get();
+    for (auto* r : preview->currAppliance->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
+        engine::Bounds b = r->WorldBounds();
+        if (b.extents == Vec3(0)) continue;
+        for (int c = 0; c < 8; ++c) {
+            Vec3 corner = b.center + b.extents * Vec3(c & 1 ? 1 : -1, c & 2 ? 1 : -1, c & 4 ? 1 : -1);
+            Vec3 v = cam->WorldToViewportPoint(corner);
+            f.min = glm::min(f.min, v);
+            f.max = glm::max(f.max, v);
+        }
+    }
+    return f;
+}
+
+// Every appliance of the catalogue stands whole in its picture, large enough
+// to read, on the new-appliance stand (front and side on as it turns) and on
+// the bonus stand.
+TEST_F(ScreenEffectsTest, EveryApplianceIsFramedByItsOwnOffsets) {
+    engine::LogCapture log;
+    const auto ids = game::DataManager::GetApplianceIDList();
+    ASSERT_GE(ids.size(), 5u);
+    for (int id : ids) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        ASSERT_NE(preview->FitOf(id), nullptr) << "in the preview list";
+        ASSERT_TRUE(preview->ShowAppliance(id, false));
+        StepFrames(1);
+        for (float turn : {0.0f, 90.0f}) {
+            preview->turnRoot->transform()->SetLocalEulerAngles({0, turn, 0});
+            Framing f = FrameOf(preview);
+            RecordProperty("frame" + std::to_string(id) + "_" + std::to_string(int(turn)),
+                           testing::PrintToString(std::vector<float>{f.min.x, f.max.x, f.min.y, f.max.y}));
+            EXPECT_GE(f.min.x, 0.03f) << turn;
+            EXPECT_LE(f.max.x, 0.97f) << turn;
+            EXPECT_GE(f.min.y, 0.03f) << turn;
+            EXPECT_LE(f.max.y, 0.97f) << turn;
+            EXPECT_GT(f.min.z, 0.0f) << "in front of the camera";
+            EXPECT_NEAR((f.min.x + f.max.x) * 0.5f, 0.5f, 0.1f) << turn << ": centred";
+            if (turn == 0.0f) {
+                EXPECT_GE(std::max(f.Width(), f.Height()), 0.7f) << "fills the picture";
+                EXPECT_NEAR((f.min.y + f.max.y) * 0.5f, 0.5f, 0.08f) << "centred";
+            }
+        }
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        StepFrames(1);
+        Framing b = FrameOf(preview);
+        RecordProperty("bonus" + std::to_string(id),
+                       testing::PrintToString(std::vector<float>{b.min.x, b.max.x, b.min.y, b.max.y}));
+        EXPECT_GE(b.min.y, 0.0f);
+        EXPECT_LE(b.max.y, 1.0f);
+        EXPECT_GE(b.Height(), 0.3f);
+    }
+    EXPECT_EQ(log.Count(engine::LogLevel::Error), 0) << testing::PrintToString(log.Lines(engine::LogLevel::Error));
+}
+
+// Each appliance on the bench shows its alternative body colour when its flag
+// is on and its own colour otherwise; its bonus look dresses the body in gold.
+TEST_F(ScreenEffectsTest, EveryApplianceHasAColourVariantAndABonusLook) {
+    auto& state = game::LevelController::State();
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        const auto* pool = game::DataManager::GetApplianceLevelPartIDList(id);
+        ASSERT_TRUE(pool && !pool->empty());
+        for (bool on : {true, false}) {
+            game::Group* group = nullptr;
+            // The first level part whose broken parts leave the body colour free.
+            for (int levelPart : *pool) {
+                // Off the bench first: loading over a repair in its colour state would flip the flag.
+                if (state.currAppliance) state.currAppliance->Destroy();
+                state.currAppliance.reset();
+                state.appChangeColorDataDic[id] = on;
+                game::LevelController::LoadAppliance(levelPart, false);
+                auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
+                ASSERT_NE(model, nullptr);
+                group = model->GetGroup();
+                if (group->isChangeColorState) break;
+            }
+            ASSERT_TRUE(group->isChangeColorState) << "no level part of the pool lets the colour change";
+            ASSERT_FALSE(group->changeColorRenderer.empty());
+            EXPECT_EQ(group->isChangeColor, on);
+            EXPECT_NE(group->changeToColor, group->normalColor);
+            for (auto& r : group->changeColorRenderer) {
+                ASSERT_TRUE(r) << "a body renderer the model names";
+                for (engine::Material* m : r->GetMaterials())
+                    EXPECT_EQ(m->GetMainColor(), on ? group->changeToColor : group->normalColor) << r->gameObject()->Name();
+            }
+        }
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        game::Group* bonus = preview->currAppliance.Get();
+        EXPECT_TRUE(bonus->isBonus);
+        ASSERT_FALSE(bonus->bonusRenderer.empty());
+        for (auto& b : bonus->bonusRenderer) {
+            ASSERT_TRUE(b.renderer && b.bonusMaterial);
+            EXPECT_EQ(b.renderer->SharedMaterial(), b.bonusMaterial) << b.renderer->gameObject()->Name();
+        }
+    }
+    preview->HideAppliance();
+}
+
+// Reaching each appliance's first level part from a fresh start: the level-part
+// success screen fills its unlock to 100 %, and after the coins the
+// new-appliance screen shows that appliance's model in the preview.
+TEST_F(ScreenEffectsTest, EachUnlockOpensTheNewApplianceScreenWithItsModel) {
+    auto& state = game::LevelController::State();
+    game::LevelController::Init();
+    const auto unlocks = state.applianceUnlockDataList;
+    ASSERT_EQ(unlocks.size(), game::DataManager::GetApplianceIDList().size());
+    for (size_t u = 1; u < unlocks.size(); ++u) {
+        const auto& next = unlocks[u];
+        SCOPED_TRACE("appliance " + std::to_string(next.applianceID));
+        // The level part just before its first one.
+        int level = next.firstLevel, part = next.firstLevelPart - 1;
+        if (part < 0) part = game::DataManager::GetLevelPartCount(--level) - 1;
+        state.currLevel = level;
+        state.currLevelPart = part;
+        game::LevelController::FinishGroup();
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart);
+        auto* screen = game::GetScreen<game::SuccessUI_LevelPart>(UIType::SuccessUI_LevelPart);
+        Seconds(2.0f);
+        EXPECT_TRUE(screen->isNewAppliance);
+        EXPECT_EQ(screen->percentText->text, "100%");
+        screen->ClickCollectBtn(0);
+        ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::SuccessUI_LevelPart_GetAppliance); }, 600));
+        EXPECT_EQ(state.unlockNewApplianceID, next.applianceID);
+        Seconds(1.5f);
+        ASSERT_TRUE(preview->IsShown());
+        const std::string path = game::DataManager::GetAppliancePrefabPath(next.applianceID);
+        EXPECT_EQ(preview->currAppliance->gameObject()->Name(), path.substr(path.rfind('/') + 1));
+        auto* newScreen =
+            game::GetScreen<game::SuccessUI_LevelPart_GetAppliance>(UIType::SuccessUI_LevelPart_GetAppliance);
+        EXPECT_FALSE(newScreen->placeholderItem->ActiveSelf());
+        newScreen->ClickContinueBtn(0);
+        ASSERT_TRUE(RunUntil([&] { return !IsTop(UIType::SuccessUI_LevelPart_GetAppliance); }, 600));
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(RunUntil([&] { return IsTop(UIType::MainUI); }, 600));
+    }
+}
+
+// The bonus preview stands on the spinning stand at its own size and turns
+// about the stand's up axis at the stand's speed.
+TEST_F(ScreenEffectsTest, TheBonusPreviewSpinsOnItsStand) {
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        SCOPED_TRACE("appliance " + std::to_string(id));
+        ASSERT_TRUE(preview->ShowAppliance(id, true));
+        engine::Transform* model = preview->currAppliance->transform();
+        engine::Transform* stand = preview->bonusAppRoot->transform();
+        EXPECT_EQ(model->Parent(), stand);
+        const float size = preview->FitOf(id)->bonusScale;
+        EXPECT_NEAR(model->LossyScale().x, preview->currBonusApplianceScale.x * size, 1e-3f);
+        const engine::Quat before = stand->LocalRotation();
+        Seconds(0.5f);
+        const engine::Quat after = stand->LocalRotation();
+        EXPECT_NEAR(engine::math::Angle(before, after), std::abs(preview->bonusTurnSpeed) * 0.5f, 1.0f);
+        const engine::Vec3 up = stand->Up();
+        EXPECT_NEAR(glm::dot(after * glm::inverse(before) * up, up), 1.0f, 1e-3f) << "turns about its up axis";
+    }
+    preview->HideAppliance();
+}
+
+// An id the preview list does not hold is a set-up fault: nothing shows, the error names the id.
+TEST_F(ScreenEffectsTest, AnApplianceMissingFromThePreviewListShowsNothing) {
+    ASSERT_TRUE(preview->ShowAppliance(4, false));
+    preview->applianceFits.erase(std::remove_if(preview->applianceFits.begin(), preview->applianceFits.end(),
+                                                [](const auto& f) { return f.applianceID == 5; }),
+                                 preview->applianceFits.end());
+    engine::LogCapture log;
+    EXPECT_FALSE(preview->ShowAppliance(5, false));
+    EXPECT_TRUE(log.Contains("appliance 5 is not in the preview list", engine::LogLevel::Error));
+    EXPECT_FALSE(preview->IsShown());
+    EXPECT_FALSE(preview->currAppliance) << "the earlier preview is gone too";
+    EXPECT_FALSE(preview->previewCamera->Enabled());
 }
 
 TEST_F(ScreenEffectsTest, AnotherPreviewReplacesTheFirst) {

@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelPartCase{5002, {"Louvre"}}, LevelPartCase{5003, {"Screw1", "FrontCover", "ControlBoard"}},
                       LevelPartCase{5004, {"ButtonPanel"}}, LevelPartCase{5005, {"FrontCover", "WireSet"}},
                       LevelPartCase{5006, {"FrontCover", "Filter", "ControlBoard"}},
-                      LevelPartCase{5007, {"Louvre", "ButtonPanel"}}, LevelPartCase{5008, {"FrontCover", "WireSet", "Filter"}}),
+                      LevelPartCase{5007, {"Louvre", "ButtonPanel"}}, LevelPartCase{5008, {"FrontCover", "WireSet", "Filter"}},
+                      LevelPartCase{5009, {"FrontCover", "Filter", "WireSet", "ButtonPanel"}}),
     [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 class MicrowaveReplacedPartsTest : public ApplianceLevelPartTest {};

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <vector>
 
 #include "LoopFixture.h"
 #include "engine/platform/OffscreenContext.h"
@@ -15,6 +17,7 @@
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/SuccessUI_LevelPart.h"
+#include "game/data/DataManager.h"
 
 namespace {
 using game::UIType;
@@ -135,6 +138,43 @@ TEST_P(ScreenshotTest, EveryScreen) {
     hud->ClickKey(0);
     StepFrames(30);
     Shot("GameUI_KeyPanel");
+}
+
+// The unlock progress toward every appliance and the new-appliance screen of
+// every appliance: SuccessUI_LevelPart_Unlock_<id>_<W>x<H>.png and
+// SuccessUI_LevelPart_GetAppliance_<id>_<W>x<H>.png.
+TEST_P(ScreenshotTest, EveryNewAppliance) {
+    if (!std::getenv("RB_SCREENSHOTS")) GTEST_SKIP() << "set RB_SCREENSHOTS=1 to write the screen pictures";
+    auto [w, h] = GetParam();
+    engine::OffscreenContext gl(w, h);
+    if (!gl.IsOpen()) GTEST_SKIP() << "no off-screen GL ES 3 context: " << gl.Error();
+    ASSERT_TRUE(GetWorld().GetSystem<engine::RenderSystem>().EnableGpu());
+    Launch();
+    ASSERT_TRUE(WaitFor(UIType::MainUI));
+    // Half-way to each appliance's unlock: SuccessUI_LevelPart_Unlock_<id>_<W>x<H>.png.
+    std::map<int, std::vector<std::pair<int, int>>> toward;
+    for (int l = 1; l <= game::DataManager::GetLevelCount(); ++l)
+        for (int k = 0; k < game::DataManager::GetLevelPartCount(l); ++k)
+            if (auto p = game::LevelController::GetApplianceProgress(l, k); p && p->currPercent < 100)
+                toward[p->applianceID].push_back({l, k});
+    for (auto& [id, at] : toward) {
+        auto [l, k] = at[at.size() / 2];
+        game::LevelController::State().currLevel = l;
+        game::LevelController::State().currLevelPart = k;
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart);
+        StepFrames(150);
+        Shot("SuccessUI_LevelPart_Unlock_" + std::to_string(id));
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(WaitFor(UIType::MainUI));
+    }
+    for (int id : game::DataManager::GetApplianceIDList()) {
+        game::LevelController::State().unlockNewApplianceID = id;
+        Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
+        StepFrames(100);
+        Shot("SuccessUI_LevelPart_GetAppliance_" + std::to_string(id));
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(WaitFor(UIType::MainUI));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(PhoneSizes, ScreenshotTest,

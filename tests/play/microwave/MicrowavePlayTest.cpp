@@ -258,7 +258,9 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, MicrowaveLevelPartTest,
                                            LevelPartCase{4005, {"Casing", "FanGrille", "WireSet"}},
                                            LevelPartCase{4006, {"Door", "Turntable", "Screw1", "Casing", "GussetPlate"}},
                                            LevelPartCase{4007, {"Casing", "GussetPlate", "FanGrille"}},
-                                           LevelPartCase{4008, {"Door", "Turntable", "Screw1", "Casing", "WireSet"}}),
+                                           LevelPartCase{4008, {"Door", "Turntable", "Screw1", "Casing", "WireSet"}},
+                                           LevelPartCase{4012, {"Door", "Turntable", "Casing", "WireSet", "DoorHandle"}},
+                                           LevelPartCase{4013, {"Casing", "FanGrille", "GussetPlate", "ControlBoard"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 }  // namespace

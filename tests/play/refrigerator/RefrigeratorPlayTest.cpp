@@ -236,7 +236,8 @@ INSTANTIATE_TEST_SUITE_P(AllLevelParts, FridgeLevelPartTest,
                                            FridgeCase{6004, {"ButtonPanel"}}, FridgeCase{6005, {"DoorPaint"}},
                                            FridgeCase{6006, {"Grille", "Compressor"}},
                                            FridgeCase{6007, {"ButtonPanel", "DoorPolish", "DoorPaint"}},
-                                           FridgeCase{6008, {"Compressor", "DoorPaint"}}),
+                                           FridgeCase{6008, {"Compressor", "DoorPaint"}},
+                                           FridgeCase{6009, {"Grille", "Compressor", "ButtonPanel"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 // The door as the player sees it: worn, polished, then painted in the colour tapped on the HUD.

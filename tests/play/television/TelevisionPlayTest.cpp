@@ -330,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelPart, TelevisionPlayTest,
                                            LevelPartCase{3008, {"BackSticker", "BackCover", "PowerBoard"}},
                                            LevelPartCase{3009, {"Screw1", "BackCover", "MainBoard"}},
                                            LevelPartCase{3010, {"Screw1", "BackCover", "UsbModule"}},
-                                           LevelPartCase{3011, {"BackCover", "UsbModule", "MainBoard"}}),
+                                           LevelPartCase{3011, {"BackCover", "UsbModule", "MainBoard"}},
+                                           LevelPartCase{3012, {"Film", "BackCover", "PowerBoard", "MainBoard"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 }  // namespace

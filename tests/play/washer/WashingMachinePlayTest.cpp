@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(AllLevelParts, WasherLevelPartTest,
                                            WasherCase{1003, {"Screw1", "Screw2", "TopLid", "Drum"}},
                                            WasherCase{1004, {"Filter"}}, WasherCase{1005, {"BackPanel", "SidePanel"}},
                                            WasherCase{1006, {"Filter", "Drum"}}, WasherCase{1007, {"SidePanel", "Drum"}},
-                                           WasherCase{1008, {"BackPanel", "Filter", "SidePanel"}}),
+                                           WasherCase{1008, {"BackPanel", "Filter", "SidePanel"}},
+                                           WasherCase{1009, {"Filter", "BackPanel", "Drum"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
 // The rusty panel as the player sees it: all rust, half ground, clean; and the dent before and after.
