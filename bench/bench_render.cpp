@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/platform/SdlApp.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -88,6 +89,40 @@ void BM_StampDiscUploadDirtyRect(benchmark::State& state) { Stamp(state, false);
 void BM_StampDiscUploadWholeTexture(benchmark::State& state) { Stamp(state, true); }
 BENCHMARK(BM_StampDiscUploadDirtyRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StampDiscUploadWholeTexture)->Unit(benchmark::kMicrosecond);
+
+// The upload alone: the rectangle around a radius-30 disc (61 x 61 texels) against the
+// whole 1024 x 1024 texture, the texels unchanged (an upload costs the same whatever they
+// hold), each waited for. Arg 1 draws the texture every frame too, as the game does, so
+// the upload meets a texture the GPU still reads.
+void Upload(benchmark::State& state, bool wholeTexture) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    const bool draw = state.range(0) != 0;
+    auto& rs = rig.world.GetSystem<RenderSystem>();
+    GameObject* camObject = rig.world.CreateObject("Camera");
+    camObject->transform()->SetPosition({0, 0, -2});
+    camObject->AddComponent<Camera>();
+    GlRenderer* gpu = rs.Gpu();
+    int step = 0;
+    const long long before = rig.tex->UploadedTexels();
+    for (auto _ : state) {
+        const int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
+        ++step;
+        rig.tex->MarkDirty(wholeTexture ? RectInt{0, 0, 1024, 1024} : RectInt{cx - 30, cy - 30, 61, 61});
+        rig.tex->Apply(false);
+        if (draw) rs.RenderFrame();
+        gpu->Finish();
+    }
+    state.counters["texelsPerUpload"] =
+        static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
+}
+void BM_UploadDiscRect(benchmark::State& state) { Upload(state, false); }
+void BM_UploadWholeTexture(benchmark::State& state) { Upload(state, true); }
+BENCHMARK(BM_UploadDiscRect)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadWholeTexture)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DemoSceneFrame(benchmark::State& state) {
     if (!Context()) {

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -32,10 +33,20 @@ double Now() {
 }
 }  // namespace
 
+namespace {
+bool& SilentDevice() {
+    static bool silent = false;
+    return silent;
+}
+}  // namespace
+
+void AudioDevice::UseSilentDevice(bool silent) { SilentDevice() = silent; }
+
 bool AudioDevice::Open() {
     DeviceState& d = Dev();
     if (d.tried) return d.open;
     d.tried = true;
+    if (SilentDevice() && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("Audio: no audio device ({}); sounds are silent", SDL_GetError());
         return false;

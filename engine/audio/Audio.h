@@ -37,6 +37,10 @@ class AudioDevice {
 public:
     // Opens the device once; false (logged) when there is none, and sounds stay silent.
     static bool Open();
+    // A run nobody hears (headless) opens SDL's silent device unless
+    // SDL_AUDIODRIVER names one: no sound card is searched for, which takes
+    // time and fills the console with the sound driver's complaints.
+    static void UseSilentDevice(bool silent = true);
     static bool IsOpen();
     static void Close();
     // Mixer channels allocated so far; sources take one each and more are added on demand.

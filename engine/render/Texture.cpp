@@ -144,6 +144,7 @@ void Texture::MarkDirty(const RectInt& area) { dirty_ = dirty_.Union(area.Inters
 
 void Texture::Apply(bool updateMipmaps) {
     lastApplied_ = dirty_;
+    if (!dirty_.Empty()) ++appliedVersion_;
     gpu_.pending = gpu_.pending.Union(dirty_);
     if (!dirty_.Empty() && mipChain_) gpu_.mipmapsStale = true;
     dirty_ = {};
