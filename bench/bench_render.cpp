@@ -1,6 +1,9 @@
 // Texture stamping with an upload of the changed rectangle against an upload of
 // the whole texture, and the demo scene's frame time, off-screen on GL ES 3.
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -121,7 +124,57 @@ void Upload(benchmark::State& state, bool wholeTexture) {
 }
 void BM_UploadDiscRect(benchmark::State& state) { Upload(state, false); }
 void BM_UploadWholeTexture(benchmark::State& state) { Upload(state, true); }
+// The same rectangle the way the renderer used to send it: straight from the processor
+// copy, with the row length and skips set around the call and reset after it.
+void BM_UploadDiscRectRowLengthAndSkips(benchmark::State& state) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
+    const std::vector<Color32>& px = rig.tex->Pixels32();
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 1024);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gpu->Finish();
+    }
+    // The renderer keeps its own note of the row length: leave it as found.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+// Packed into a small block first, then sent with tight rows.
+void BM_UploadDiscRectPacked(benchmark::State& state) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
+    const std::vector<Color32>& px = rig.tex->Pixels32();
+    std::vector<Color32> block(61 * 61);
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        for (int r = 0; r < 61; ++r) std::memcpy(&block[r * 61], &px[(y + r) * 1024 + x], 61 * 4);
+        glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+        gpu->Finish();
+    }
+}
+BENCHMARK(BM_UploadDiscRectPacked)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UploadDiscRect)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadDiscRectRowLengthAndSkips)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UploadWholeTexture)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DemoSceneFrame(benchmark::State& state) {
