@@ -24,13 +24,18 @@ public:
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
     const std::string& Name() const { return name_; }
     float Length() const { return length_; }
-    Mix_Chunk* Chunk() const { return chunk_; }
+    // The decoded sound, in the device's format. A WAV file is decoded when it
+    // first plays: start-up reads only its header (most sounds of a session are
+    // never heard, and none in a headless run). Null when it cannot be read (logged).
+    Mix_Chunk* Chunk() const;
 
 private:
     AudioClip() = default;
     std::string name_;
+    std::string file_;
     float length_ = 0;
-    Mix_Chunk* chunk_ = nullptr;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable bool decoded_ = false;
 };
 
 class AudioDevice {

@@ -101,7 +101,11 @@ public:
     void CountUpload(long long texels) const { uploadedTexels_ += texels; }
 
 protected:
-    // Render textures read their GPU image back before the processor touches it.
+    // For a texture that fills its texels on first access (BeforeCpuAccess): none yet.
+    struct NoTexelsYet {};
+    Texture(int width, int height, TextureFormat format, bool mipChain, NoTexelsYet);
+    // Render textures read their GPU image back before the processor touches it;
+    // loaded images decode here.
     virtual void BeforeCpuAccess() const {}
     std::vector<Color32>& RawPixels() const { return pixels_; }
 
