@@ -23,6 +23,7 @@
 #include "engine/platform/HeadlessApp.h"
 #include "engine/resources/Resources.h"
 #include "game/appliance/ItemBase.h"
+#include "game/flow/LevelServices.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
 
@@ -55,6 +56,7 @@ bool PlayLevelPart(int levelPart, std::map<std::string, KindTime>& kinds, long& 
     {
         engine::HeadlessApp app{engine::HeadlessApp::Options{}};
         rbtest::MicrowaveBench bench(app.GetWorld());
+        game::LevelServices::AddPaintSwatches(*bench.tools);
         game::LevelController::Init();
         game::LevelController::LoadAppliance(levelPart, false);
         auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
@@ -108,14 +110,16 @@ void BM_GameFrameWhilePlaying(benchmark::State& state) {
         if (k.frames > 0) state.counters[kind] = 1000.0 * k.seconds / static_cast<double>(k.frames);
 }
 
-// The level parts the play tests play, which together meet every part kind.
+// The level parts the play tests play with the shared player, which together meet every
+// part kind but the polishing and painting (the refrigerator's door level parts, whose
+// strokes the refrigerator's own play test drives; bench_paint times their drag frame).
 BENCHMARK(BM_GameFrameWhilePlaying)
     ->ArgName("levelPart")
     ->ArgsProduct({{4001, 4002, 4003, 4004, 4005, 4006, 4009, 4010, 4011,  // microwave
                     1001, 1002, 1003, 1004, 1005, 1006, 1007, 1008,        // washing machine
                     3001, 3002, 3003, 3004, 3005, 3006, 3007,              // television
-                    5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008,        // refrigerator
-                    6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008}})      // air conditioner
+                    5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008,        // air conditioner
+                    6001, 6003, 6004, 6006}})                              // refrigerator
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
