@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/Modes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessApp.h"
 
@@ -33,6 +34,7 @@ int RunHeadless(const Options& o) {
     }
     ho.frameTime = o.frameTime;
     ho.seed = o.seed;
+    engine::audio::AudioDevice::UseSilentDevice();
     engine::HeadlessApp app(ho);
     engine::Log::Info("headless: screen {}x{}, frame time {:.4f} s, seed {}, content {}", ho.width, ho.height,
                       app.FrameTime(), ho.seed, o.contentDir);

@@ -124,6 +124,9 @@ int RunWindow(const Options& o) {
     run->pacer = std::make_unique<engine::FramePacer>(
         paced ? static_cast<double>(fps ? fps : sdl.DisplayRefreshRate()) : 0.0);
     if (run->pacer->Rate() > 0) engine::Log::Info("window: paced to {} frames per second", run->pacer->Rate());
+    // The screen keeps the last frame shown, so a paced window draws and swaps
+    // only frames that differ from it: a still screen costs the game's update.
+    rs.SetSkipUnchangedFrames(paced);
     run->last = std::chrono::steady_clock::now();
 
     auto frame = [memoryEvery, r = run.get()]() -> bool {
@@ -134,6 +137,7 @@ int RunWindow(const Options& o) {
         if (o.frames && r->frame >= *o.frames) return false;
         if (!sdl.PollEvents() || r->backPressed) return false;
         sdl.SyncScreenSize(world);
+        if (sdl.TakeNeedsRedraw()) world.GetSystem<engine::RenderSystem>().ForceRedraw();
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - r->last).count();
         r->last = now;
@@ -150,7 +154,7 @@ int RunWindow(const Options& o) {
             }
             r->shot = true;
         }
-        sdl.SwapBuffers();
+        if (world.GetSystem<engine::RenderSystem>().DrewThisFrame()) sdl.SwapBuffers();
         r->pacer->EndFrame();
         if (engine::Application::QuitRequested(world)) {
             engine::Log::Info("window: the game quit");
@@ -170,7 +174,8 @@ int RunWindow(const Options& o) {
             rs.RenderFrame();
             if (!Screenshot(rs, run->screenshot)) return 1;
         }
-        engine::Log::Info("window: done after {} frames", run->frame);
+        engine::Log::Info("window: done after {} frames, {} drawn", run->frame,
+                          run->world->GetSystem<engine::RenderSystem>().FramesDrawn());
         // The world goes first, while the context is current, so its GPU objects are freed in order.
         run->world.reset();
         return 0;

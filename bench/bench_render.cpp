@@ -1,11 +1,15 @@
 // Texture stamping with an upload of the changed rectangle against an upload of
 // the whole texture, and the demo scene's frame time, off-screen on GL ES 3.
+#include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
+
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/demo/DemoScene.h"
 #include "engine/platform/SdlApp.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
@@ -88,6 +92,90 @@ void BM_StampDiscUploadDirtyRect(benchmark::State& state) { Stamp(state, false);
 void BM_StampDiscUploadWholeTexture(benchmark::State& state) { Stamp(state, true); }
 BENCHMARK(BM_StampDiscUploadDirtyRect)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StampDiscUploadWholeTexture)->Unit(benchmark::kMicrosecond);
+
+// The upload alone: the rectangle around a radius-30 disc (61 x 61 texels) against the
+// whole 1024 x 1024 texture, the texels unchanged (an upload costs the same whatever they
+// hold), each waited for. Arg 1 draws the texture every frame too, as the game does, so
+// the upload meets a texture the GPU still reads.
+void Upload(benchmark::State& state, bool wholeTexture) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    const bool draw = state.range(0) != 0;
+    auto& rs = rig.world.GetSystem<RenderSystem>();
+    GameObject* camObject = rig.world.CreateObject("Camera");
+    camObject->transform()->SetPosition({0, 0, -2});
+    camObject->AddComponent<Camera>();
+    GlRenderer* gpu = rs.Gpu();
+    int step = 0;
+    const long long before = rig.tex->UploadedTexels();
+    for (auto _ : state) {
+        const int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
+        ++step;
+        rig.tex->MarkDirty(wholeTexture ? RectInt{0, 0, 1024, 1024} : RectInt{cx - 30, cy - 30, 61, 61});
+        rig.tex->Apply(false);
+        if (draw) rs.RenderFrame();
+        gpu->Finish();
+    }
+    state.counters["texelsPerUpload"] =
+        static_cast<double>(rig.tex->UploadedTexels() - before) / static_cast<double>(state.iterations());
+}
+void BM_UploadDiscRect(benchmark::State& state) { Upload(state, false); }
+void BM_UploadWholeTexture(benchmark::State& state) { Upload(state, true); }
+// The same rectangle the way the renderer used to send it: straight from the processor
+// copy, with the row length and skips set around the call and reset after it.
+void BM_UploadDiscRectRowLengthAndSkips(benchmark::State& state) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
+    const std::vector<Color32>& px = rig.tex->Pixels32();
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 1024);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        gpu->Finish();
+    }
+    // The renderer keeps its own note of the row length: leave it as found.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+}
+// Packed into a small block first, then sent with tight rows.
+void BM_UploadDiscRectPacked(benchmark::State& state) {
+    StampRig rig;
+    if (!rig.ok) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
+    const std::vector<Color32>& px = rig.tex->Pixels32();
+    std::vector<Color32> block(61 * 61);
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        for (int r = 0; r < 61; ++r) std::memcpy(&block[r * 61], &px[(y + r) * 1024 + x], 61 * 4);
+        glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+        gpu->Finish();
+    }
+}
+BENCHMARK(BM_UploadDiscRectPacked)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadDiscRect)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadDiscRectRowLengthAndSkips)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UploadWholeTexture)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DemoSceneFrame(benchmark::State& state) {
     if (!Context()) {

@@ -81,6 +81,7 @@ public:
     bool DrawsIn3D() const;
     int DrawLayer() const override;
     Batch PrepareFor(const Camera& camera) override;
+    bool DrawsNothing() const override { return particles_.empty() || !DrawsIn3D(); }
     const Material& EffectiveMaterial() const;
 
 protected:

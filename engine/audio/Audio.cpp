@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -32,10 +35,20 @@ double Now() {
 }
 }  // namespace
 
+namespace {
+bool& SilentDevice() {
+    static bool silent = false;
+    return silent;
+}
+}  // namespace
+
+void AudioDevice::UseSilentDevice(bool silent) { SilentDevice() = silent; }
+
 bool AudioDevice::Open() {
     DeviceState& d = Dev();
     if (d.tried) return d.open;
     d.tried = true;
+    if (SilentDevice() && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("Audio: no audio device ({}); sounds are silent", SDL_GetError());
         return false;
@@ -96,6 +109,53 @@ void AudioDevice::SetMasterVolume(float v) {
 }
 float AudioDevice::MasterVolume() { return Dev().master; }
 
+namespace {
+// The play time of a PCM WAV file from its header (format and data chunks); false
+// when the file is not one, and the caller decodes it to learn.
+bool WavLength(const std::string& file, float& seconds) {
+    std::ifstream in(file, std::ios::binary);
+    char riff[12];
+    if (!in.read(riff, 12) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return false;
+    auto u16 = [](const unsigned char* p) { return static_cast<uint32_t>(p[0] | (p[1] << 8)); };
+    auto u32 = [](const unsigned char* p) {
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
+    };
+    uint32_t channels = 0, rate = 0, bits = 0;
+    for (int chunks = 0; chunks < 64; ++chunks) {
+        unsigned char head[8];
+        if (!in.read(reinterpret_cast<char*>(head), 8)) return false;
+        const uint32_t size = u32(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
+            if (u16(fmt) != 1) return false;  // not plain PCM
+            channels = u16(fmt + 2);
+            rate = u32(fmt + 4);
+            bits = u16(fmt + 14);
+            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+        } else if (std::memcmp(head, "data", 4) == 0) {
+            const uint32_t bytesPerFrame = bits / 8 * channels;
+            if (bytesPerFrame == 0 || rate == 0) return false;
+            seconds = static_cast<float>(size / bytesPerFrame) / static_cast<float>(rate);
+            return true;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size + (size & 1)), std::ios::cur);
+        }
+    }
+    return false;
+}
+}  // namespace
+
+Mix_Chunk* AudioClip::Chunk() const {
+    if (decoded_) return chunk_;
+    decoded_ = true;
+    if (!AudioDevice::Open()) return nullptr;
+    chunk_ = Mix_LoadWAV(file_.c_str());
+    if (!chunk_) Log::Error("Audio clip {}: cannot read {} ({})", name_, file_, Mix_GetError());
+    return chunk_;
+}
+
 AudioClip::~AudioClip() {
     if (chunk_ && AudioDevice::IsOpen()) Mix_FreeChunk(chunk_);
 }
@@ -111,6 +171,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     }
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::string(path);
+    clip->file_ = *file;
+    if (float seconds = 0; WavLength(*file, seconds)) {
+        clip->length_ = seconds;
+        cache[std::string(path)] = clip;
+        return clip;
+    }
+    // Not a plain WAV: decode now, so a file that cannot be read is reported here.
+    clip->decoded_ = true;
     if (AudioDevice::Open()) {
         clip->chunk_ = Mix_LoadWAV(file->c_str());
         if (!clip->chunk_) {

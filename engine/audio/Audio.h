@@ -24,19 +24,28 @@ public:
     static std::shared_ptr<AudioClip> Load(std::string_view resourcePath);
     const std::string& Name() const { return name_; }
     float Length() const { return length_; }
-    Mix_Chunk* Chunk() const { return chunk_; }
+    // The decoded sound, in the device's format. A WAV file is decoded when it
+    // first plays: start-up reads only its header (most sounds of a session are
+    // never heard, and none in a headless run). Null when it cannot be read (logged).
+    Mix_Chunk* Chunk() const;
 
 private:
     AudioClip() = default;
     std::string name_;
+    std::string file_;
     float length_ = 0;
-    Mix_Chunk* chunk_ = nullptr;
+    mutable Mix_Chunk* chunk_ = nullptr;
+    mutable bool decoded_ = false;
 };
 
 class AudioDevice {
 public:
     // Opens the device once; false (logged) when there is none, and sounds stay silent.
     static bool Open();
+    // A run nobody hears (headless) opens SDL's silent device unless
+    // SDL_AUDIODRIVER names one: no sound card is searched for, which takes
+    // time and fills the console with the sound driver's complaints.
+    static void UseSilentDevice(bool silent = true);
     static bool IsOpen();
     static void Close();
     // Mixer channels allocated so far; sources take one each and more are added on demand.

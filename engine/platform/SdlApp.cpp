@@ -108,6 +108,9 @@ bool SdlApp::PollEvents() {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateDrawableSize();
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                    needsRedraw_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
                 break;
             case SDL_KEYDOWN:

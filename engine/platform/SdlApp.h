@@ -68,6 +68,13 @@ public:
     // A letter key let go ('a' to 'z').
     std::function<void(char)> onKeyUp;
     bool QuitRequested() const { return quit_; }
+    // Whether the window was uncovered or resized since the last call: what it
+    // showed may be gone, so the next frame is drawn even if nothing changed.
+    bool TakeNeedsRedraw() {
+        bool r = needsRedraw_;
+        needsRedraw_ = false;
+        return r;
+    }
 
 private:
     void UpdateDrawableSize();
@@ -78,6 +85,7 @@ private:
     bool offscreen_ = false;
     bool quit_ = false;
     bool mouseDown_ = false;
+    bool needsRedraw_ = false;
     bool sdlStarted_ = false;
     int drawableW_ = 0, drawableH_ = 0;
     int windowW_ = 0, windowH_ = 0;

@@ -152,6 +152,11 @@ bool GlRenderer::Init() {
     }
     contextId_ = g_nextContext++;
     g_active = this;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    unpackRowLength_ = 0;
     GpuReleaser::releaseMesh = &ReleaseMesh;
     TextureGpu::upload = &UploadHook;
     TextureGpu::release = &ReleaseTexture;
@@ -308,10 +313,7 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
         s.created = true;
         s.context = contextId_;
         glBindTexture(GL_TEXTURE_2D, s.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        SetUnpackRowLength(0);
         const auto* rt = dynamic_cast<const RenderTexture*>(&tex);
         // A fresh render target starts from its processor copy, without a read-back.
         const std::vector<Color32>& px = rt && rt->GpuNewer() ? std::vector<Color32>() : tex.Pixels32();
@@ -332,6 +334,12 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
     return s.id;
 }
 
+void GlRenderer::SetUnpackRowLength(int texels) {
+    if (unpackRowLength_ == texels) return;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, texels);
+    unpackRowLength_ = texels;
+}
+
 void GlRenderer::UploadPending(const Texture& tex, bool updateMipmaps) {
     DriverAllocations ignoreDriver;
     Texture::GpuSlot& s = tex.Gpu();
@@ -344,14 +352,12 @@ void GlRenderer::UploadPending(const Texture& tex, bool updateMipmaps) {
     if (!s.pending.Empty()) {
         const RectInt r = s.pending;
         const std::vector<Color32>& px = tex.Pixels32();
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, tex.Width());
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+        // Straight from the processor copy at the rectangle's first texel, with the
+        // row length the only unpack state, set when it changes: no skips to set and
+        // reset around every call, no staging copy.
+        SetUnpackRowLength(r.width < tex.Width() ? tex.Width() : 0);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        px.data() + static_cast<size_t>(r.y) * tex.Width() + r.x);
         tex.CountUpload(r.Area());
         s.pending = {};
     }

@@ -71,6 +71,10 @@ private:
     uint32_t contextId_ = 0;
     std::map<const Shader*, std::unique_ptr<Program>> programs_;
     std::vector<std::shared_ptr<const Shader>> keepAlive_;
+    // Texel uploads read rows of this length (0: as wide as the upload); the other
+    // unpack state stays at its defaults (alignment 1 is set once at start).
+    void SetUnpackRowLength(int texels);
+    int unpackRowLength_ = 0;
     std::unique_ptr<Program> depthProgram_;
     uint32_t whiteTex_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;

@@ -9,9 +9,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SceneDrawable.h"
 
 namespace engine {
@@ -35,7 +39,84 @@ RenderSystem::~RenderSystem() = default;
 void RenderSystem::OnWorldEnding() {}
 
 void RenderSystem::OnPhase(FramePhase phase) {
-    if (phase == FramePhase::Render && gpu_) RenderFrame();
+    if (phase != FramePhase::Render || !gpu_) return;
+    drewThisFrame_ = false;
+    if (skipUnchanged_) {
+        // A still screen costs the signature, not a frame of drawing and a swap.
+        const uint64_t sig = Signature();
+        if (haveSignature_ && sig == lastSignature_) return;
+        lastSignature_ = sig;
+        haveSignature_ = true;
+    }
+    RenderFrame();
+    drewThisFrame_ = true;
+}
+
+
+uint64_t RenderSystem::Signature() const {
+    FrameSignature s;
+    s.Add(world_.screenWidth);
+    s.Add(world_.screenHeight);
+    const RenderSettings& rset = RenderSettings::Current();
+    s.Add(rset.ambientLight);
+    s.Add(rset.shadowDistance);
+    s.Add(QualitySettings::Current().shadows);
+    s.Add(QualitySettings::Current().shadowResolution);
+    for (const Camera* c : cameras_) {
+        s.Add(c);
+        s.Add(c->IsActiveAndEnabled());
+        s.Add(c->transform()->LocalToWorldMatrix());
+        s.Add(c->fieldOfView);
+        s.Add(c->nearClipPlane);
+        s.Add(c->farClipPlane);
+        s.Add(c->orthographic);
+        s.Add(c->orthographicSize);
+        s.Add(c->clearFlags);
+        s.Add(c->backgroundColor);
+        s.Add(c->cullingMask);
+        s.Add(c->depth);
+        s.Add(c->rect);
+        s.Add(c->overlayOrder);
+        s.Add(c->targetTexture.get());
+    }
+    for (const Light* l : lights_) {
+        s.Add(l);
+        s.Add(l->IsActiveAndEnabled());
+        s.Add(l->transform()->LocalToWorldMatrix());
+        s.Add(l->color);
+        s.Add(l->intensity);
+        s.Add(l->shadows);
+        s.Add(l->shadowStrength);
+        s.Add(l->shadowCustomResolution);
+        s.Add(l->cullingMask);
+    }
+    for (const MeshRenderer* r : renderers_) {
+        s.Add(r);
+        const bool on = r->IsActiveAndEnabled();
+        s.Add(on);
+        if (!on) continue;
+        s.Add(r->gameObject()->Layer());
+        s.Add(r->transform()->LocalToWorldMatrix());
+        s.Add(r->castShadows);
+        s.Add(r->receiveShadows);
+        const MeshFilter* f = r->Filter();
+        const Mesh* mesh = f ? f->sharedMesh.get() : nullptr;
+        s.Add(mesh);
+        if (mesh) s.Add(mesh->Version());
+        for (const auto& m : r->sharedMaterials) s.AddMaterial(m.get());
+    }
+    // Particles move every frame while any live; an idle emitter draws nothing.
+    for (const SceneDrawable* d : drawables_) {
+        if (d->DrawsNothing()) continue;
+        s.Add(world_.time.frameCount);
+        break;
+    }
+    for (const Overlay& o : overlays_) {
+        s.Add(o.id);
+        s.Add(o.order);
+        s.Add(o.signature ? o.signature() : static_cast<uint64_t>(world_.time.frameCount));
+    }
+    return s.h;
 }
 
 template <class T>
@@ -66,9 +147,10 @@ const std::vector<Camera*>& RenderSystem::Cameras() const {
     return cameras_;
 }
 
-int RenderSystem::AddOverlay(int order, std::function<void(OverlayContext&)> draw) {
+int RenderSystem::AddOverlay(int order, std::function<void(OverlayContext&)> draw,
+                             std::function<uint64_t()> signature) {
     int id = nextOverlayId_++;
-    overlays_.push_back({id, order, std::move(draw)});
+    overlays_.push_back({id, order, std::move(draw), std::move(signature)});
     std::stable_sort(overlays_.begin(), overlays_.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
     return id;
 }

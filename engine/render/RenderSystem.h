@@ -3,6 +3,7 @@
 // in the Render phase draws every camera by depth, then the overlays (the UI
 // canvas and the like) in their order. Without a GPU it only keeps the lists,
 // so headless runs and tests work unchanged.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,7 +68,10 @@ public:
     Light* LightFor(int layer) const;
 
     // Overlays run after the cameras, lowest order first. Returns an id for RemoveOverlay.
-    int AddOverlay(int order, std::function<void(OverlayContext&)> draw);
+    // An overlay that can say what it would draw gives a signature: equal values
+    // mean an equal picture. One without a signature counts as changing every frame.
+    int AddOverlay(int order, std::function<void(OverlayContext&)> draw,
+                   std::function<uint64_t()> signature = nullptr);
     void RemoveOverlay(int id);
 
     // Starts drawing through the current GL context; false (logged) when it cannot.
@@ -82,6 +86,19 @@ public:
     void RenderFrame();
     // Set by a loop whose window really presents each frame (its swap waits).
     void SetFramesPresented(bool presented) { framesPresented_ = presented; }
+    // With this on, the Render phase draws only when the picture would differ
+    // from the last one drawn (a window on a display: the screen keeps showing
+    // it). DrewThisFrame says whether there is a new frame to swap.
+    void SetSkipUnchangedFrames(bool skip) {
+        skipUnchanged_ = skip;
+        haveSignature_ = false;
+    }
+    bool DrewThisFrame() const { return drewThisFrame_; }
+    // The next Render phase draws whatever the signature says (the window was uncovered).
+    void ForceRedraw() { haveSignature_ = false; }
+    // A value that changes whenever anything drawn would change: cameras, lights,
+    // renderers with their meshes, materials and textures, overlays.
+    uint64_t Signature() const;
     // Reads the last frame's pixels (rows from the bottom); false without a GPU.
     bool ReadScreen(std::vector<Color32>& pixels, int& width, int& height) const;
     // Writes the last frame as PNG; errors are logged with the path.
@@ -101,6 +118,7 @@ private:
         int id;
         int order;
         std::function<void(OverlayContext&)> draw;
+        std::function<uint64_t()> signature;
     };
     std::vector<Overlay> overlays_;
     int nextOverlayId_ = 1;
@@ -108,6 +126,10 @@ private:
     long framesDrawn_ = 0;
     int drawCalls_ = 0;
     bool framesPresented_ = false;
+    bool skipUnchanged_ = false;
+    bool haveSignature_ = false;
+    bool drewThisFrame_ = false;
+    uint64_t lastSignature_ = 0;
 };
 
 // Writes RGBA pixels (rows from the bottom) as a PNG file.

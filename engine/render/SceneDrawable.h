@@ -22,6 +22,9 @@ public:
     virtual int DrawLayer() const = 0;
     // Builds the geometry as this camera sees it.
     virtual Batch PrepareFor(const Camera& camera) = 0;
+    // True while it would draw nothing at all (no particles alive), so a still
+    // frame can be told from a changing one.
+    virtual bool DrawsNothing() const { return false; }
 };
 
 }  // namespace engine

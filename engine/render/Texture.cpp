@@ -36,6 +36,11 @@ Texture::Texture(int width, int height, TextureFormat format, bool mipChain)
     dirty_ = {0, 0, width_, height_};
 }
 
+Texture::Texture(int width, int height, TextureFormat format, bool mipChain, NoTexelsYet)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), format_(format), mipChain_(mipChain) {
+    dirty_ = {0, 0, width_, height_};
+}
+
 Texture::~Texture() {
     if (gpu_.created && TextureGpu::release) TextureGpu::release(gpu_);
 }
@@ -93,7 +98,7 @@ std::vector<Color> Texture::GetPixels() const {
 }
 
 bool Texture::SetPixels32(const std::vector<Color32>& pixels) {
-    if (pixels.size() != pixels_.size()) {
+    if (pixels.size() != static_cast<size_t>(width_) * height_) {
         Log::Error("Texture '{}': {} texels given for a {}x{} texture; nothing changed", name_, pixels.size(), width_,
                    height_);
         return false;
@@ -144,6 +149,7 @@ void Texture::MarkDirty(const RectInt& area) { dirty_ = dirty_.Union(area.Inters
 
 void Texture::Apply(bool updateMipmaps) {
     lastApplied_ = dirty_;
+    if (!dirty_.Empty()) ++appliedVersion_;
     gpu_.pending = gpu_.pending.Union(dirty_);
     if (!dirty_.Empty() && mipChain_) gpu_.mipmapsStale = true;
     dirty_ = {};
@@ -170,6 +176,53 @@ std::shared_ptr<Texture> Texture::Decode(const std::string& bytes, const std::st
     return t;
 }
 
+namespace {
+// An image file kept as its bytes and decoded when its texels are first needed
+// (drawn, read or written): a headless run never draws most of the interface's
+// pictures, and start-up then only reads their headers.
+class EncodedTexture final : public Texture {
+public:
+    EncodedTexture(int w, int h, bool hasAlpha, std::string bytes, std::string source)
+        : Texture(w, h, hasAlpha ? TextureFormat::RGBA32 : TextureFormat::RGB24, true, NoTexelsYet{}),
+          bytes_(std::move(bytes)) {
+        SetName(std::move(source));
+    }
+
+protected:
+    void BeforeCpuAccess() const override {
+        if (decoded_) return;
+        decoded_ = true;
+        std::vector<Color32>& px = RawPixels();
+        const int w = Width(), h = Height();
+        px.assign(static_cast<size_t>(w) * h, Color32{0, 0, 0, 255});
+        int dw = 0, dh = 0, n = 0;
+        stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes_.data()),
+                                              static_cast<int>(bytes_.size()), &dw, &dh, &n, 4);
+        if (!data || dw != w || dh != h) {
+            // The header read well and the rest did not: show the checker, named in the log.
+            Log::Error("Texture {}: cannot decode image ({}); showing the placeholder", Name(),
+                       data ? "size differs from its header" : stbi_failure_reason());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    px[static_cast<size_t>(y) * w + x] = ((x / 8 + y / 8) % 2) ? Color32{0, 0, 0, 255} : Color32{255, 0, 255, 255};
+        } else {
+            // Image files store the top row first; our texel rows start at the bottom.
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<size_t>(h - 1 - y) * w], data + static_cast<size_t>(y) * w * 4,
+                            static_cast<size_t>(w) * 4);
+            if (Format() == TextureFormat::RGB24)
+                for (auto& p : px) p.a = 255;
+        }
+        if (data) stbi_image_free(data);
+        std::string().swap(bytes_);
+    }
+
+private:
+    mutable std::string bytes_;
+    mutable bool decoded_ = false;
+};
+}  // namespace
+
 std::shared_ptr<Texture> Texture::Load(std::string_view resourcePath) {
     std::string path(resourcePath);
     std::optional<std::string> bytes = Resources::LoadBytes(path);
@@ -182,13 +235,14 @@ std::shared_ptr<Texture> Texture::Load(std::string_view resourcePath) {
         Log::Error("Texture '{}' not found under '{}'; showing the placeholder", resourcePath, Resources::ContentRoot());
         return Placeholder();
     }
-    std::string err;
-    auto t = Decode(*bytes, Resources::ContentRoot() + "/" + path, &err);
-    if (!t) {
-        Log::Error("Texture {}; showing the placeholder", err);
+    const std::string source = Resources::ContentRoot() + "/" + path;
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()), &w, &h, &n) ||
+        w <= 0 || h <= 0) {
+        Log::Error("Texture {}: cannot decode image ({}); showing the placeholder", source, stbi_failure_reason());
         return Placeholder();
     }
-    return t;
+    return std::make_shared<EncodedTexture>(w, h, n == 4 || n == 2, std::move(*bytes), source);
 }
 
 std::shared_ptr<Texture> Texture::Placeholder() {

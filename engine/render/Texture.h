@@ -74,6 +74,9 @@ public:
     const RectInt& LastAppliedRect() const { return lastApplied_; }
     // Total texels handed to the GPU so far.
     long long UploadedTexels() const { return uploadedTexels_; }
+    // Counts the Applies that handed over changed texels: what the GPU shows
+    // changes only with it (or with a camera drawing into a render texture).
+    uint64_t AppliedVersion() const { return appliedVersion_; }
 
     // Decodes PNG/JPEG/TGA/BMP bytes; null with a message on failure.
     static std::shared_ptr<Texture> Decode(const std::string& bytes, const std::string& source, std::string* error);
@@ -98,7 +101,11 @@ public:
     void CountUpload(long long texels) const { uploadedTexels_ += texels; }
 
 protected:
-    // Render textures read their GPU image back before the processor touches it.
+    // For a texture that fills its texels on first access (BeforeCpuAccess): none yet.
+    struct NoTexelsYet {};
+    Texture(int width, int height, TextureFormat format, bool mipChain, NoTexelsYet);
+    // Render textures read their GPU image back before the processor touches it;
+    // loaded images decode here.
     virtual void BeforeCpuAccess() const {}
     std::vector<Color32>& RawPixels() const { return pixels_; }
 
@@ -112,6 +119,7 @@ private:
     RectInt dirty_;
     RectInt lastApplied_;
     mutable long long uploadedTexels_ = 0;
+    uint64_t appliedVersion_ = 0;
     mutable GpuSlot gpu_;
 };
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/platform/Input.h"
+#include "engine/render/FrameSignature.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
@@ -70,10 +71,19 @@ struct UISystem::Gpu {
 };
 
 UISystem::UISystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) {
-    overlayId_ = world.GetSystem<RenderSystem>().AddOverlay(100, [this](OverlayContext& ctx) {
-        BuildDrawList(drawList_);
-        gpu_->Draw(drawList_, ctx);
-    });
+    overlayId_ = world.GetSystem<RenderSystem>().AddOverlay(
+        100,
+        [this](OverlayContext& ctx) {
+            // The signature of this frame has just built the list; otherwise build it now.
+            if (preparedFrame_ != world_.time.frameCount) BuildDrawList(drawList_);
+            preparedFrame_ = -1;
+            gpu_->Draw(drawList_, ctx);
+        },
+        [this] {
+            BuildDrawList(drawList_);
+            preparedFrame_ = world_.time.frameCount;
+            return DrawListSignature(drawList_);
+        });
     // The UI sees input before the game; a press that lands on an element is consumed.
     inputId_ = world.GetSystem<Input>().AddHandler(
         [this](InputEvent& e) {
@@ -100,6 +110,21 @@ UISystem::UISystem(World& world) : world_(world), gpu_(std::make_unique<Gpu>()) 
 }
 
 UISystem::~UISystem() = default;
+
+uint64_t UISystem::DrawListSignature(const UIDrawList& list) {
+    FrameSignature s;
+    s.Add(list.screenWidth);
+    s.Add(list.screenHeight);
+    s.Bytes(list.vertices.data(), list.vertices.size() * sizeof(UIVertex));
+    s.Bytes(list.indices.data(), list.indices.size() * sizeof(uint32_t));
+    for (const UIBatch& b : list.batches) {
+        s.AddTexture(b.texture);
+        s.AddMaterial(b.material);
+        s.Add(b.firstIndex);
+        s.Add(b.indexCount);
+    }
+    return s.h;
+}
 
 void UISystem::OnWorldEnding() {
     canvases_.clear();

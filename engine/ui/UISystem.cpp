@@ -15,12 +15,31 @@ bool IsNested(const Canvas* c) {
     return p && p->gameObject()->GetComponentInParent<Canvas>() != nullptr;
 }
 
-void CollectGraphics(Transform* t, std::vector<Graphic*>& out) {
+// The visible graphics in drawing order, each with its group alpha, worked out
+// on the way down (one look at each object's components) instead of a walk up
+// to the root for every graphic.
+struct Collected {
+    Graphic* graphic;
+    float alpha;
+};
+void CollectGraphics(Transform* t, float parentAlpha, std::vector<Collected>& out) {
     GameObject* go = t->gameObject();
     if (!go->ActiveInHierarchy()) return;
-    for (auto& c : go->Components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled() && !g->IsDestroyPending()) out.push_back(g);
-    for (Transform* c : t->Children()) CollectGraphics(c, out);
+    float own = 1.0f;
+    bool ignoreParents = false;
+    size_t first = out.size();
+    for (auto& c : go->Components()) {
+        Component* comp = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(comp)) {
+            if (g->Enabled() && !g->IsDestroyPending()) out.push_back({g, 0.0f});
+        } else if (auto* group = dynamic_cast<CanvasGroup*>(comp); group && group->Enabled() && !ignoreParents) {
+            own *= group->alpha;
+            ignoreParents = group->ignoreParentGroups;
+        }
+    }
+    const float alpha = ignoreParents ? own : own * parentAlpha;
+    for (size_t i = first; i < out.size(); ++i) out[i].alpha = alpha;
+    for (Transform* c : t->Children()) CollectGraphics(c, alpha, out);
 }
 
 // The object itself or its nearest ancestor with an active handler of type I.
@@ -72,12 +91,12 @@ void UISystem::Layout() {
 std::vector<Graphic*> UISystem::RaycastAll(const Vec2& screen) {
     std::vector<Graphic*> hits;
     auto canvases = SortedCanvases();
-    std::vector<Graphic*> graphics;
+    std::vector<Collected> graphics;
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         graphics.clear();
-        CollectGraphics((*it)->transform(), graphics);
+        CollectGraphics((*it)->transform(), 1.0f, graphics);
         for (auto g = graphics.rbegin(); g != graphics.rend(); ++g) {
-            Graphic* gr = *g;
+            Graphic* gr = g->graphic;
             if (!gr->raycastTarget || !GroupsBlockRaycasts(gr->gameObject())) continue;
             RectTransform* rt = gr->rectTransform();
             if (!rt) continue;
@@ -157,10 +176,12 @@ void UISystem::BuildDrawList(UIDrawList& out) {
     out.Clear();
     out.screenWidth = world_.screenWidth;
     out.screenHeight = world_.screenHeight;
-    std::vector<Graphic*> graphics;
-    for (Canvas* c : SortedCanvases()) CollectGraphics(c->transform(), graphics);
-    for (Graphic* g : graphics) {
-        float alpha = GroupAlpha(g->gameObject());
+    std::vector<Collected> graphics;
+    for (Canvas* c : SortedCanvases()) {
+        const Transform* parent = c->transform()->Parent();
+        CollectGraphics(c->transform(), parent ? GroupAlpha(parent->gameObject()) : 1.0f, graphics);
+    }
+    for (const auto& [g, alpha] : graphics) {
         Color tint = g->Tint();
         if (alpha <= 0.0f || tint.a <= 0.0f) continue;
         scratch_.Clear();

@@ -7,6 +7,7 @@
 // lands on an element is marked consumed. The topmost element under the pointer takes it; the
 // game's own full-screen touch receiver is such an element, placed behind the
 // screens, so touches that no screen takes reach the game area.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     void BuildDrawList(UIDrawList& out);
     // The list of the last drawn frame (empty while nothing draws).
     const UIDrawList& LastDrawList() const { return drawList_; }
+    // Equal for lists that draw the same picture.
+    static uint64_t DrawListSignature(const UIDrawList& list);
     // Draw calls the last drawn frame took (one per batch).
     int DrawCallsLastFrame() const { return static_cast<int>(drawList_.batches.size()); }
 
@@ -77,6 +80,7 @@ private:
     std::vector<BackListener> backListeners_;
     int nextBackId_ = 1;
     UIDrawList drawList_;
+    long preparedFrame_ = -1;  // the frame whose list the signature built
     UIMesh scratch_;
     struct Gpu;
     std::unique_ptr<Gpu> gpu_;

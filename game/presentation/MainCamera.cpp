@@ -243,8 +243,16 @@ void MainCamera::OnPointUp(const Vec3&) {
 void MainCamera::OnUpdate() {
     if (currState != State::scene) return;
     engine::Transform* t = CameraTransform();
+    const engine::Quat target = math::Euler(targetEul), now = t->Rotation();
+    if (now == target) return;
+    // Within rounding of the target the slerp would wobble in the last bit for ever,
+    // and a still screen would never count as still: land on the target instead.
+    if (std::abs(glm::dot(now, target)) > 1.0f - 1e-7f) {
+        t->SetRotation(target);
+        return;
+    }
     float f = std::clamp(sceneViewMoveSpeed * engine::Time::DeltaTime(), 0.0f, 1.0f);
-    t->SetRotation(glm::slerp(t->Rotation(), math::Euler(targetEul), f));
+    t->SetRotation(glm::slerp(now, target, f));
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
@@ -209,4 +210,59 @@ TEST_F(OffscreenRender, OverlaysDrawAfterTheCamerasInScreenPixels) {
     order.clear();
     Frame(0, 0);
     EXPECT_EQ(order, (std::vector<int>{10}));
+}
+
+// A window keeps showing its last frame: with unchanged frames skipped, a still
+// scene is drawn once, and each kind of change to what is drawn draws again.
+TEST_F(OffscreenRender, StillFramesAreSkippedAndEveryChangeDrawsAgain) {
+    auto& rs = world->GetSystem<RenderSystem>();
+    auto tex = std::make_shared<Texture>(8, 8, TextureFormat::RGBA32, false);
+    auto mat = Flat(Color::Red());
+    mat->SetMainTexture(tex);
+    auto mesh = MeshPrimitives::Box(Vec3(0.6f));
+    GameObject* box = Add("Box", mesh, mat, {0, 0, 1});
+    GameObject* lightObject = world->CreateObject("Light");
+    Light* light = lightObject->AddComponent<Light>();
+    rs.SetSkipUnchangedFrames(true);
+    auto drawsAfter = [&](const std::function<void()>& change) {
+        change();
+        const long before = rs.FramesDrawn();
+        world->Step(1.0f / 60);
+        return rs.FramesDrawn() > before && rs.DrewThisFrame();
+    };
+    EXPECT_TRUE(drawsAfter([] {}));  // the first frame
+    EXPECT_FALSE(drawsAfter([] {}));
+    EXPECT_FALSE(drawsAfter([&] { box->transform()->SetPosition({0, 0, 1}); }));  // the same place again
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"moved", [&] { box->transform()->SetPosition({0.1f, 0, 1}); }},
+        {"material colour", [&] { mat->SetMainColor(Color::Green()); }},
+        {"material float", [&] { mat->SetFloat("_Glossiness", 0.7f); }},
+        {"texture texel", [&] {
+             tex->SetPixel32(1, 1, {9, 9, 9, 255});
+             tex->Apply(false);
+         }},
+        {"mesh vertices", [&] { mesh->SetVertices(mesh->Vertices()); }},
+        {"hidden", [&] { box->SetActive(false); }},
+        {"shown", [&] { box->SetActive(true); }},
+        {"camera colour", [&] { cam->backgroundColor = Color::White(); }},
+        {"camera turned", [&] { cam->transform()->SetEulerAngles({0, 2, 0}); }},
+        {"light", [&] { light->intensity = 0.5f; }},
+        {"ambient", [&] { RenderSettings::Current().ambientLight = Color(0.2f, 0.2f, 0.2f, 1); }},
+        {"screen size", [&] { world->screenWidth = kW - 2; }},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(drawsAfter(c.change)) << c.what;
+        EXPECT_FALSE(drawsAfter([] {})) << "after " << c.what;
+    }
+    rs.ForceRedraw();
+    EXPECT_TRUE(drawsAfter([] {})) << "forced";
+    // Without skipping every frame draws.
+    rs.SetSkipUnchangedFrames(false);
+    EXPECT_TRUE(drawsAfter([] {}));
+    EXPECT_TRUE(drawsAfter([] {}));
+    RenderSettings::Current() = RenderSettings{};
 }

@@ -113,3 +113,22 @@ TEST_F(ParticleRender, AlphaParticlesSortWithOtherTransparentObjects) {
     EXPECT_NEAR(c.r, 128, 20);
     EXPECT_NEAR(c.b, 128, 20);
 }
+
+// Live particles move, so a window skipping still frames draws each one; an emitter
+// with none alive draws nothing and lets the screen rest.
+TEST_F(ParticleRender, LiveParticlesKeepDrawingAndAnEmptyEmitterLetsTheScreenRest) {
+    auto& rs = world->GetSystem<RenderSystem>();
+    rs.SetSkipUnchangedFrames(true);
+    ParticleSystem* ps = Burst(Vec3(0), 5);
+    for (int i = 0; i < 3; ++i) {
+        const long before = rs.FramesDrawn();
+        world->Step(1.0f / 60);
+        EXPECT_EQ(rs.FramesDrawn(), before + 1) << "frame " << i;
+    }
+    ps->Stop(true);
+    world->Step(1.0f / 60);  // the emitter's last picture goes
+    const long before = rs.FramesDrawn();
+    world->Step(1.0f / 60);
+    world->Step(1.0f / 60);
+    EXPECT_EQ(rs.FramesDrawn(), before);
+}

@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/Log.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
 #include "engine/render/Texture.h"
 
 using namespace engine;
@@ -96,4 +105,51 @@ TEST(Texture, MissingAndBrokenFilesGiveThePlaceholderAndNameThePath) {
     std::string err;
     EXPECT_EQ(Texture::Decode("not an image", "mem/bad.png", &err), nullptr);
     EXPECT_NE(err.find("mem/bad.png"), std::string::npos);
+}
+
+// A loaded image reads only its header until its texels are needed; a file whose
+// header reads well and whose body does not is named in the log at that point and
+// shows the checker at the size the header gave.
+TEST(Texture, LoadedImagesDecodeOnFirstUseAndABrokenBodyIsNamed) {
+    const std::string old = Resources::ContentRoot();
+    const auto dir = std::filesystem::temp_directory_path() / ("rb-texture-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Textures");
+    std::vector<Color32> px(16 * 8, Color32{10, 20, 30, 255});
+    px[0] = {200, 0, 0, 255};  // bottom-left
+    ASSERT_TRUE(WritePng((dir / "Textures/Good.png").string(), px, 16, 8));
+    std::string bytes;
+    {
+        std::ifstream in(dir / "Textures/Good.png", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    {
+        std::ofstream out(dir / "Textures/Cut.png", std::ios::binary);
+        out.write(bytes.data(), 40);  // the signature and the header, a little of the body
+    }
+    Resources::SetContentRoot(dir.string());
+    {
+        LogCapture log;
+        auto good = Texture::Load("Textures/Good");
+        EXPECT_EQ(good->Width(), 16);
+        EXPECT_EQ(good->Height(), 8);
+        EXPECT_EQ(good->GetPixel32(0, 0), (Color32{200, 0, 0, 255}));
+        EXPECT_EQ(good->GetPixel32(5, 5), (Color32{10, 20, 30, 255}));
+        auto copy = good->Clone();
+        EXPECT_EQ(copy->Pixels32(), good->Pixels32());
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+
+        auto cut = Texture::Load("Textures/Cut");
+        EXPECT_EQ(cut->Width(), 16);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);  // not decoded yet
+        EXPECT_EQ(cut->GetPixel32(0, 0), (Color32{255, 0, 255, 255}));
+        EXPECT_EQ(cut->GetPixel32(8, 0), (Color32{0, 0, 0, 255}));
+        EXPECT_TRUE(log.Contains("Cut.png", LogLevel::Error));
+        // Written before it was ever read: the write lands on the decoded texels.
+        auto fresh = Texture::Load("Textures/Good");
+        fresh->SetPixel32(1, 0, {1, 2, 3, 255});
+        EXPECT_EQ(fresh->GetPixel32(0, 0), (Color32{200, 0, 0, 255}));
+        EXPECT_EQ(fresh->GetPixel32(1, 0), (Color32{1, 2, 3, 255}));
+    }
+    Resources::SetContentRoot(old);
+    std::filesystem::remove_all(dir);
 }

@@ -152,3 +152,18 @@ TEST_F(MainCameraTest, FieldOfViewGrowsOnlyOnScreensTallerThanTheReference) {
 }
 
 }  // namespace
+
+// A swing settles exactly on its target and then stays put, so a screen at rest
+// is really still (a window skips drawing frames that did not change).
+TEST_F(MainCameraTest, ASwingComesToAnExactStop) {
+    cam->ChangeToSceneViewImmediately();
+    engine::EventCenter::Broadcast(Msg::OnPointDown, Vec3(400, 600, 0));
+    engine::EventCenter::Broadcast(Msg::OnDrag, Vec3(300, 600, 0));
+    engine::EventCenter::Broadcast(Msg::OnPointUp, Vec3(300, 600, 0));
+    StepFrames(900);
+    const engine::Transform* t = cam->CameraTransform();
+    const engine::Quat settled = t->Rotation();
+    EXPECT_EQ(settled, engine::math::Euler(cam->targetEul));
+    StepFrames(60);
+    EXPECT_EQ(t->Rotation(), settled);
+}
