@@ -58,8 +58,8 @@ def node(name, comps, children=(), active=True):
 
 
 # Bottom panel height (from the screen's bottom edge) and the title bar's.
-PANEL = 760
-TOP = 150
+PANEL = 700
+TOP = 210
 CELL = 150
 
 cell_template = node("ItemTemplate", [
@@ -88,7 +88,7 @@ cell_template = node("ItemTemplate", [
 
 
 def tab(name, caption, x):
-    return node(name, [centred((x, PANEL - 70), (320, 84), anchor=(0.5, 0)),
+    return node(name, [centred((x, PANEL - 30), (320, 84), anchor=(0.5, 0)),
                        image("UI/Button", (0.86, 0.89, 0.93, 1), sliced=True, raycast=True), listener()], [
         node("Caption", [centred((0, 3), (300, 60)), text(caption, 32, outline=False)]),
     ])
@@ -167,16 +167,16 @@ screen = node("StoreUI", [
                       {"type": "RotateItem", "fields": {"rotateSpeed": 12.0, "dir": [0, 0, 1]}}]),
         node("Glow", [centred((0, 0), (520, 520)), image("UI/Glow", (1, 1, 1, 0.55))]),
     ]),
-    node("Title", [centred((0, -80), (320, 80), anchor=(0.5, 1)), text("STORE", 58)]),
+    node("Title", [centred((0, -165), (400, 70), anchor=(0.5, 1)), text("STORE", 54)]),
     node("BottomPanel", [rect((0, 0), (1, 0), (0, -40), (0, PANEL + 40), pivot=(0.5, 0)),
                          image("UI/Panel", (0.97, 0.98, 1.0, 1), sliced=True, raycast=True)], [
         tab("ScrewDriverTab", "SCREWDRIVERS", -165),
         tab("ColorTab", "COLORS", 165),
-        node("ItemRoot", [centred((0, 470), (680, 2 * CELL + 20), anchor=(0.5, 0)),
+        node("ItemRoot", [centred((0, 440), (680, 2 * CELL + 20), anchor=(0.5, 0)),
                           {"type": "GridLayoutGroup", "fields": {
                               "cellSize": [CELL, CELL], "spacing": [18, 20], "constraint": "FixedColumnCount",
                               "constraintCount": 4, "childAlignment": "MiddleCenter"}}]),
-        node("BtnRow", [centred((0, 200), (720, 130), anchor=(0.5, 0))], [unlock_btn, ad_btn_item, ad_reward]),
+        node("BtnRow", [centred((0, 190), (720, 130), anchor=(0.5, 0))], [unlock_btn, ad_btn_item, ad_reward]),
     ]),
     node("BackBtnItem", [centred((80, -80), (110, 90), anchor=(0, 1))], [
         node("BackBtn", [centred((0, 0), (110, 90)), image("UI/Button", (0.98, 0.58, 0.16, 1), sliced=True, raycast=True),

@@ -232,7 +232,7 @@ void StoreUI::BuildStage() {
     // Pedestal: a low bevelled disc with a darker rim.
     GameObject* base = world->CreateObject("ScrewDriverBase", turn->transform());
     screwDriverBase = base;
-    base->transform()->SetLocalPosition({0, -0.5f * modelHeight - 0.012f, 0});
+    base->transform()->SetLocalPosition({0, -0.36f * modelHeight, 0});
     base->transform()->SetLocalEulerAngles({12, 0, 0});
     auto addDisc = [&](const char* name, float radius, float height, float y, engine::Color c, float metal) {
         GameObject* go = world->CreateObject(name, base->transform());
@@ -244,11 +244,12 @@ void StoreUI::BuildStage() {
         mat->SetFloat("_Glossiness", 0.55f);
         go->AddComponent<engine::MeshRenderer>(mat);
     };
-    addDisc("Rim", 0.13f, 0.02f, -0.012f, {0.22f, 0.33f, 0.52f, 1}, 0.2f);
-    addDisc("Top", 0.118f, 0.012f, 0.004f, {0.86f, 0.9f, 0.96f, 1}, 0.1f);
+    addDisc("Rim", 0.078f, 0.016f, -0.008f, {0.30f, 0.45f, 0.72f, 1}, 0.3f);
+    addDisc("Top", 0.07f, 0.008f, 0.003f, {0.88f, 0.92f, 0.98f, 1}, 0.1f);
 
     GameObject* skins = world->CreateObject("ScrewDriverRoot", turn->transform());
     screwDriverRoot = skins;
+    skins->transform()->SetLocalPosition({0, 0.12f * modelHeight, 0});
     skins->transform()->SetLocalEulerAngles({10, 0, 30});
     for (int skinID : Tools()->GetToolSkinIDs(kScrewDriver)) {
         ToolSkinData* skin = DataManager::GetToolSkin(skinID);
@@ -265,7 +266,6 @@ void StoreUI::BuildStage() {
         model->transform()->SetParent(holder->transform(), false);
         UtilityTool::ResetTransform(model->transform());
         model->transform()->SetLocalPosition({0, 0, 0.11f});
-        MakeDisplayOnly(holder);
         holder->SetActive(false);
         screwDriverDic[skinID] = holder;
     }
@@ -273,7 +273,7 @@ void StoreUI::BuildStage() {
     GameObject* gun = world->CreateObject("SprayGunRoot", turn->transform());
     sprayGunRoot = gun;
     gun->transform()->SetLocalEulerAngles({8, -60, 0});
-    gun->transform()->SetLocalScale(Vec3(1.7f));
+    gun->transform()->SetLocalScale(Vec3(1.15f));
     if (GameObject* model = ResourcesTool::LoadItem(sprayGunModelPath)) {
         model->transform()->SetParent(gun->transform(), false);
         UtilityTool::ResetTransform(model->transform());
@@ -285,20 +285,21 @@ void StoreUI::BuildStage() {
                                sprayGunPaintPart);
         GameObject* spray = world->CreateObject("Spray", model->transform());
         spray->transform()->SetLocalPosition({0, 0.05f, -0.12f});
-        spray->transform()->SetLocalEulerAngles({0, 180, 0});
+        spray->transform()->SetLocalEulerAngles({-90, 0, 0});  // emitters spray along their +Y
         auto* ps = spray->AddComponent<engine::anim::ParticleSystem>();
-        ps->startLifetime = {0.45f, 0.7f};
-        ps->startSpeed = {0.18f, 0.3f};
-        ps->startSize = {0.018f, 0.03f};
-        ps->endSize = 2.2f;
+        // A short cone of paint mist out of the nozzle.
+        ps->startLifetime = {0.25f, 0.4f};
+        ps->startSpeed = {0.35f, 0.55f};
+        ps->startSize = {0.012f, 0.02f};
+        ps->endSize = 3.0f;
         ps->endColor = {1, 1, 1, 0};
-        ps->spread = 14;
-        ps->rateOverTime = 40;
-        ps->maxParticles = 80;
+        ps->spread = 12;
+        ps->rateOverTime = 60;
+        ps->maxParticles = 60;
         sprayGunPS = ps;
-        MakeDisplayOnly(model);
     }
     gun->SetActive(false);
+    MakeDisplayOnly(stage);
 }
 
 // The models stand in the middle of the spot, as tall as it allows.
@@ -316,7 +317,8 @@ void StoreUI::PlaceStage() {
     const float cx = (c[0].x + c[2].x) * 0.5f, cy = (c[0].y + c[2].y) * 0.5f;
     const float spotH = std::abs(c[2].y - c[0].y), spotW = std::abs(c[2].x - c[0].x);
     const float viewH = 2.0f * modelDepth * std::tan(cameraFieldOfView * 0.5f * 3.14159265f / 180.0f);
-    const float fit = std::min(spotH, spotW * 1.1f) / screenH * viewH / modelHeight;
+    // Taller screens give the model more room, but not more than suits the width.
+    const float fit = std::min(spotH, spotW * 0.75f) / screenH * viewH / modelHeight;
     turn->transform()->SetPosition(cam->ScreenToWorldPoint({cx, cy, modelDepth}));
     turn->transform()->SetLocalScale(Vec3(std::max(fit, 0.01f)));
 }

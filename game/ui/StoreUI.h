@@ -94,7 +94,7 @@ public:
     std::string sprayGunPaintPart = "Tank";
     float cameraFieldOfView = 30.0f;
     float modelDepth = 2.0f;   // metres in front of the stage camera
-    float modelHeight = 0.30f; // the model's height that fills the spot
+    float modelHeight = 0.26f; // the model's height that fills the spot
     float turnSpeed = 40.0f;   // degrees per second
 
     int unlockMoneyCount = 0;
