@@ -38,6 +38,13 @@ using engine::tween::Ease;
 namespace {
 
 constexpr int kScrewDriver = ToolController::screwDriverToolID;
+constexpr float kLeaveTime = 0.2f;
+
+float OutBack(float t) {
+    constexpr float c1 = 1.70158f, c3 = c1 + 1.0f;
+    const float u = t - 1.0f;
+    return 1.0f + c3 * u * u * u + c1 * u * u;
+}
 
 ToolController::StorePage Page(StoreUI::state s) {
     return s == StoreUI::state::Color ? ToolController::StorePage::Color : ToolController::StorePage::ScrewDriver;
@@ -156,6 +163,8 @@ void StoreUI::OnActive() {
     Wire(true);
     Init();
     if (GameObject* s = stage_.Get()) s->SetActive(true);
+    appear_ = 0.0f;
+    leaving_ = false;
     ChangeToState(state::ScrewDriver);
     InitVideoAd();
     currSelectColorIndex = 0;
@@ -320,7 +329,8 @@ void StoreUI::PlaceStage() {
     // Taller screens give the model more room, but not more than suits the width.
     const float fit = std::min(spotH, spotW * 0.75f) / screenH * viewH / modelHeight;
     turn->transform()->SetPosition(cam->ScreenToWorldPoint({cx, cy, modelDepth}));
-    turn->transform()->SetLocalScale(Vec3(std::max(fit, 0.01f)));
+    const float grow = appear_ >= 1.0f ? 1.0f : appear_ <= 0.0f ? 0.0f : OutBack(appear_);
+    turn->transform()->SetLocalScale(Vec3(std::max(fit * grow, 0.0001f)));
 }
 
 void StoreUI::ChangeToState(state toState) {
@@ -664,6 +674,8 @@ void StoreUI::FinishAdReward() {
 void StoreUI::ClickBackBtn(int) {
     if (stopOperation) return;
     stopOperation = true;
+    leaving_ = true;
+    if (auto* ps = sprayGunPS.Get()) ps->Stop(true);
     auto home = [] {
         if (UIManager* m = UIManager::InstanceOrNull()) m->OpenUI(UIType::MainUI);
     };
@@ -675,11 +687,16 @@ void StoreUI::ClickBackBtn(int) {
 
 void StoreUI::Update() {
     if (uiState != UIState::active) return;
+    CommonUI* overlay = UIManager::Overlay();
+    const float dt = engine::Time::DeltaTime();
+    if (leaving_)
+        appear_ = std::max(0.0f, appear_ - dt / kLeaveTime);
+    else if (!overlay || !overlay->IsPlayFade())
+        appear_ = std::min(1.0f, appear_ + dt / kPopTime);
     if (GameObject* skins = screwDriverRoot.Get())
         skins->transform()->SetLocalRotation(skins->transform()->LocalRotation() *
                                              engine::math::Euler(0, turnSpeed * engine::Time::DeltaTime(), 0));
     if (stopOperation) return;
-    CommonUI* overlay = UIManager::Overlay();
     if (overlay && overlay->IsPlayFade()) return;
     auto* ui = gameObject()->GetWorld()->FindSystem<engine::ui::UISystem>();
     if (ui && ui->BackKeyReleasedThisFrame()) ClickBackBtn(0);

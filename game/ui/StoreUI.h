@@ -152,6 +152,10 @@ private:
     engine::Ref<engine::GameObject> stage_;
     engine::Ref<engine::GameObject> turn_;
     bool rouletteRunning_ = false;
+    // The models draw over the whole interface, fades included, so they wait
+    // for the fade that brings the store in and shrink away as the store leaves.
+    float appear_ = 0.0f;
+    bool leaving_ = false;
 };
 
 }  // namespace game
