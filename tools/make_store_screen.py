@@ -157,6 +157,8 @@ screen = node("StoreUI", [
         "adBtnBlink": "BottomPanel/BtnRow/AdBtnItem/AdBtn",
         "adRewardItem": "BottomPanel/BtnRow/AdRewardItem",
         "modelSpot": "ModelSpot"}},
+    # Wide screens: laid out on a taller canvas and scaled down, so the panel and the spot keep their room.
+    {"type": "FitExpand", "fields": {}},
     {"type": "FitStoreUI", "fields": {
         "itemsGrid": "BottomPanel/ItemRoot", "columnCount": 4,
         "unlockBtnTrans": "BottomPanel/BtnRow/UnlockBtn", "adBtnTrans": "BottomPanel/BtnRow/AdBtnItem"}},

@@ -165,9 +165,10 @@ void StoreUI::OnActive() {
     if (GameObject* s = stage_.Get()) s->SetActive(true);
     appear_ = 0.0f;
     leaving_ = false;
+    // The colour preview starts over at every opening.
+    currSelectColorIndex = 0;
     ChangeToState(state::ScrewDriver);
     InitVideoAd();
-    currSelectColorIndex = 0;
     InitUnlockBtn();
     stopOperation = false;
     if (ButtonBlink* b = adBtnBlink.Get()) b->StartBlink();

@@ -1,7 +1,7 @@
 // The store played with touches: home → STORE → a random skin bought and worn
 // → an owned skin tapped → a colour bought → back home, on the real start scene.
 //
-// RB_SCREENSHOTS=1 also writes both pages at 720 x 1280 and 1080 x 2340:
+// RB_SCREENSHOTS=1 also writes both pages at 720 x 1280, 1080 x 2340 and 1536 x 2048:
 // build/<config>/screenshots/Store_<page>_<w>x<h>.png.
 #include <cstdlib>
 #include <filesystem>
@@ -182,7 +182,8 @@ TEST_P(StoreScreenshotTest, BothPages) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneSizes, StoreScreenshotTest, ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}),
+INSTANTIATE_TEST_SUITE_P(PhoneSizes, StoreScreenshotTest,
+                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{1536, 2048}),
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
