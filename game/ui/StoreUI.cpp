@@ -283,11 +283,11 @@ void StoreUI::BuildStage() {
     GameObject* gun = world->CreateObject("SprayGunRoot", turn->transform());
     sprayGunRoot = gun;
     gun->transform()->SetLocalEulerAngles({8, -60, 0});
-    gun->transform()->SetLocalScale(Vec3(1.15f));
+    gun->transform()->SetLocalScale(Vec3(0.95f));
     if (GameObject* model = ResourcesTool::LoadItem(sprayGunModelPath)) {
         model->transform()->SetParent(gun->transform(), false);
         UtilityTool::ResetTransform(model->transform());
-        model->transform()->SetLocalPosition({0, -0.04f, 0.02f});
+        model->transform()->SetLocalPosition({0, -0.02f, 0.02f});
         for (auto* r : model->GetComponentsInChildren<engine::MeshRenderer>(true))
             if (r->gameObject()->Name() == sprayGunPaintPart) sprayGunMeshRenderer = r;
         if (!sprayGunMeshRenderer)
