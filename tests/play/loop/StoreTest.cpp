@@ -11,6 +11,8 @@
 #include "engine/platform/OffscreenContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/SettingsStore.h"
+#include "game/platform/DesktopNativeSim.h"
+#include "game/platform/SimAdScreen.h"
 #include "game/tools/ToolBase.h"
 #include "game/tools/ToolController.h"
 #include "game/ui/MainUI.h"
@@ -121,6 +123,40 @@ TEST_F(StoreTest, TheBackKeyLeavesTheStoreButNotDuringTheRoulette) {
     ASSERT_TRUE(RunUntil([&] { return !store->IsStopOption(); }, 200));
     Back();
     ASSERT_TRUE(WaitFor(UIType::MainUI, 300));
+}
+
+// The 300-coin video on the desktop stand-in for the phone: watched to the end,
+// the coins are stored the moment it pays and the counter catches up as they land.
+TEST_F(StoreTest, TheVideoPays300StoredBeforeTheCoinsFly) {
+    game::DesktopSimSettings settings;
+    settings.interstitialReady = false;
+    auto sim = std::make_shared<game::DesktopNativeSim>(settings);
+    game::NativeActivity::SetCurrent(sim);
+    engine::SavedSettings::SetInt("Money", 100);
+    Launch();
+    game::SimAdScreen::Build(GetWorld(), sim);
+    ASSERT_TRUE(WaitFor(UIType::MainUI, 500));
+    StoreUI* store = OpenStore();
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return store->isVideoAdReady; }, 300)) << "a simulated video is ready";
+    EXPECT_FALSE(store->adLoadItem->ActiveSelf());
+    Press("Canvas/StoreUI/BottomPanel/BtnRow/AdBtnItem/AdBtn");
+    ASSERT_EQ(sim->Screen().kind, game::SimScreen::Kind::RewardedVideo) << "the press starts the video";
+    StepFrames(60);
+    EXPECT_EQ(CurrencyController::GetMoney(), 100) << "nothing is paid while it plays";
+    ASSERT_TRUE(RunUntil([&] { return CurrencyController::GetMoney() != 100; }, 8 * 60)) << "the reward never arrived";
+    EXPECT_EQ(CurrencyController::GetMoney(), 400);
+    EXPECT_EQ(engine::SavedSettings::GetInt("Money", 0), 400) << "saved before anything flies";
+    game::CommonUI* overlay = Manager()->commonUI.Get();
+    EXPECT_EQ(overlay->currMoneyCount, 100) << "the counter waits for the coins";
+    EXPECT_TRUE(store->IsStopOption());
+    ASSERT_TRUE(RunUntil([&] { return overlay->flyAnimaCount == 1; }, 60)) << "the coins fly once the badge is up";
+    ASSERT_TRUE(RunUntil([&] { return !store->IsStopOption(); }, 300)) << "input comes back when they have landed";
+    EXPECT_EQ(overlay->currMoneyCount, 400);
+    EXPECT_EQ(CurrencyController::GetMoney(), 400) << "paid once";
+    EXPECT_EQ(store->unlockMoneyText->text, "600");
+    EXPECT_FALSE(store->UnlockEnabled()) << "400 coins do not reach 600";
+    game::NativeActivity::SetCurrent(nullptr);
 }
 
 class StoreScreenshotTest : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> {
