@@ -662,6 +662,14 @@ void StoreUI::FinishVideoAd(RewardVideoAdType type) {
     }
 }
 
+void StoreUI::CheckVideoAd() {
+    const bool was = isVideoAdReady;
+    BaseUI::CheckVideoAd();
+    // A video that turns up while the store is open is offered, and counted as offered.
+    if (!was && isVideoAdReady && uiState == UIState::active)
+        AdsController::RecordVideoADAppearFlurry(RewardVideoAdType::Skin_GetMoney);
+}
+
 void StoreUI::FinishAdReward() {
     if (uiState != UIState::active) return;
     stopOperation = false;

@@ -109,6 +109,7 @@ public:
     void OnActive() override;
     void OnInactive() override;
     void FinishVideoAd(RewardVideoAdType type) override;
+    void CheckVideoAd() override;
 
     void ClickScrewDriverBtn(int id);
     void ClickColorBtn(int id);
