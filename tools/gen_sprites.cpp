@@ -496,6 +496,85 @@ std::vector<Entry> Draw() {
         box = Subtract(box, Circle(x, y, 128, 86, 12));
         return Subtract(box, Subtract(Circle(x, y, 128, 188, 26), Circle(x, y, 128, 188, 14)));
     });
+
+    // Store pictures of the screwdriver skins, one per skin id (UI/Skin101 ...),
+    // drawn as the models look: handle colour, shape and trim.
+    struct SkinLook {
+        int id;
+        Rgba handle, trim;
+        enum Trim { Cap, Stripes, Rings, Grip, Ferrule, Band } kind;
+        bool capsule;
+    };
+    const SkinLook looks[] = {
+        {101, {0.85f, 0.12f, 0.10f, 1}, {0.85f, 0.12f, 0.10f, 1}, SkinLook::Cap, false},
+        {102, {0.98f, 0.80f, 0.10f, 1}, {0.08f, 0.08f, 0.08f, 1}, SkinLook::Stripes, false},
+        {103, {0.12f, 0.35f, 0.85f, 1}, {0.05f, 0.05f, 0.10f, 1}, SkinLook::Rings, false},
+        {104, {0.20f, 0.75f, 0.35f, 1}, {0.90f, 0.90f, 0.90f, 1}, SkinLook::Grip, true},
+        {105, {0.55f, 0.33f, 0.16f, 1}, {0.80f, 0.62f, 0.25f, 1}, SkinLook::Ferrule, false},
+        {106, {0.10f, 0.62f, 0.66f, 1}, {0.15f, 0.15f, 0.15f, 1}, SkinLook::Band, false},
+        {107, {0.55f, 0.20f, 0.75f, 1}, {0.95f, 0.85f, 0.20f, 1}, SkinLook::Grip, true},
+        {108, {0.95f, 0.45f, 0.08f, 1}, {0.10f, 0.10f, 0.10f, 1}, SkinLook::Rings, false},
+    };
+    for (const SkinLook& look : looks) {
+        constexpr float kSize = 112, kFrom = 16, kTo = 96;
+        const float len = (kTo - kFrom) * 1.41421356f;
+        // (a, b): distance along the tool from the handle's end, and across it.
+        auto frame = [](float x, float y, float& a, float& b) {
+            a = ((x - kFrom) + (y - kFrom)) * 0.70710678f;
+            b = ((y - kFrom) - (x - kFrom)) * 0.70710678f;
+        };
+        auto shaded = [frame](Rgba base) {
+            return [frame, base](float x, float y) {
+                float a, b;
+                frame(x, y, a, b);
+                float t = std::clamp(0.5f + b / 26.0f, 0.0f, 1.0f);
+                Rgba dark{base.r * 0.62f, base.g * 0.62f, base.b * 0.62f, 1};
+                Rgba light = Mix(base, kWhite, 0.35f);
+                return t < 0.6f ? Mix(dark, base, t / 0.6f) : Mix(base, light, (t - 0.6f) / 0.4f);
+            };
+        };
+        auto along = [frame](float from, float to, float half, float round) {
+            return [=](float x, float y) {
+                float a, b;
+                frame(x, y, a, b);
+                return RoundBox(a, b, (from + to) * 0.5f, 0, (to - from) * 0.5f, half, round);
+            };
+        };
+        Canvas c(static_cast<int>(kSize), static_cast<int>(kSize));
+        const float handleEnd = len * 0.5f;
+        // A soft shadow under the whole tool.
+        c.Paint([along, len](float x, float y) { return along(0, len, 15, 12)(x + 3, y + 3); }, Rgba{0, 0, 0, 0.18f});
+        c.Paint(along(handleEnd - 2, len - 5, 3.2f, 1.5f), shaded(Rgba{0.78f, 0.80f, 0.84f, 1}));
+        c.Paint(along(len - 9, len, 5.0f, 0.8f), shaded(Rgba{0.70f, 0.72f, 0.76f, 1}));
+        c.Paint(along(0, handleEnd, 13, look.capsule ? 12.5f : 5.0f), shaded(look.handle));
+        switch (look.kind) {
+            case SkinLook::Cap:
+                c.Paint(along(0, 10, 13.5f, 9.0f), shaded(look.trim));
+                break;
+            case SkinLook::Stripes:
+                for (int i = 0; i < 3; ++i) c.Paint(along(12 + i * 14.0f, 17 + i * 14.0f, 13.2f, 1.5f), shaded(look.trim));
+                break;
+            case SkinLook::Rings:
+                for (int i = 0; i < 4; ++i) c.Paint(along(8 + i * 11.0f, 12 + i * 11.0f, 14.5f, 2.0f), shaded(look.trim));
+                break;
+            case SkinLook::Grip:
+                c.Paint(along(handleEnd * 0.3f, handleEnd * 0.75f, 13.8f, 4.0f), shaded(look.trim));
+                break;
+            case SkinLook::Ferrule:
+                c.Paint(along(handleEnd - 9, handleEnd + 1, 10, 2.0f), shaded(look.trim));
+                c.Paint(along(0, 8, 13.2f, 6.0f), shaded(Mix(look.handle, Rgba{0, 0, 0, 1}, 0.15f)));
+                break;
+            case SkinLook::Band:
+                c.Paint(along(handleEnd * 0.62f, handleEnd * 0.76f, 13.5f, 1.0f), shaded(look.trim));
+                break;
+        }
+        add("Skin" + std::to_string(look.id), std::move(c));
+    }
+    {  // Play mark of the video buttons: a rounded triangle pointing right.
+        Canvas c(64, 64);
+        c.Paint([](float x, float y) { return Triangle(x, y, 18, 10, 18, 54, 56, 32) - 3; }, kWhite);
+        add("Play", std::move(c));
+    }
     return out;
 }
 

@@ -15,6 +15,7 @@
 #include "game/appliance/CommondController.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/base/ConstantVar.h"
+#include "game/data/DataManager.h"
 #include "game/presentation/EffectController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
@@ -76,6 +77,14 @@ void LevelServices::AddPaintSwatches(ToolController& tools) {
     tools.polishTexture = PolishSheen(kPolishSize);
 }
 
+void LevelServices::AddSkinIcons(ToolController& tools) {
+    // The store's pictures of the screwdriver skins are drawn with the interface sprites.
+    tools.skinItemSpriteDataList.clear();
+    for (int id : DataManager::GetToolSkinIDList())
+        if (ToolSkinData* skin = DataManager::GetToolSkin(id); skin && skin->toolID == ToolController::screwDriverToolID)
+            tools.skinItemSpriteDataList.push_back({id, "UI/Skin" + std::to_string(id)});
+}
+
 void LevelServices::Build(engine::World& world) {
     MainCamera* main = MainCamera::InstanceOrNull();
     engine::Camera* cam = main ? main->mCamera.Get() : nullptr;
@@ -108,6 +117,7 @@ void LevelServices::Build(engine::World& world) {
         tc->SetActive(false);
         auto* tools = tc->AddComponent<ToolController>();
         AddPaintSwatches(*tools);
+        AddSkinIcons(*tools);
         tools->redMaterial = std::make_shared<engine::Material>("Standard");
         tools->redMaterial->SetMainColor({0.9f, 0.12f, 0.1f, 1});
         tc->SetActive(true);

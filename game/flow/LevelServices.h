@@ -13,6 +13,8 @@ class ToolController;
 struct LevelServices {
     // The eight paint swatches of the store and the HUD, and the polish texture every paint canvas copies.
     static void AddPaintSwatches(ToolController& tools);
+    // The store pictures of the screwdriver skins.
+    static void AddSkinIcons(ToolController& tools);
     // Call after the main camera and the screen manager exist.
     static void Build(engine::World& world);
 };

@@ -659,7 +659,7 @@ void GameUI::FinishVideoAd(RewardVideoAdType type) {
     if (ToolController* tools = ToolController::InstanceOrNull()) tools->UnlockPaintColor(id);
     if (engine::GameObject* ad = colorItemArr[static_cast<size_t>(id)].adItem.Get()) ad->SetActive(false);
     if (engine::GameObject* l = colorItemArr[static_cast<size_t>(id)].adLoadItem.Get()) l->SetActive(false);
-    FlurryManager::RecordFlurry(FlurryManager::Shop::Color_Video, id);
+    FlurryManager::RecordFlurry(FlurryManager::Shop::Color_Video, -1);
     // Unlocked, not chosen: the player taps it to paint with it.
 }
 

@@ -1,5 +1,7 @@
 #include "game/ui/ScreenScene.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/prefab/Prefab.h"
@@ -24,6 +26,7 @@
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradeUI.h"
+#include "game/tools/ToolController.h"
 #include "game/ui/UIComponents.h"
 
 namespace game {
@@ -50,6 +53,7 @@ constexpr const char* kScreens[][2] = {
     {"Screen/QuitUI", "QuitUI"},
     {"Screen/LoadingUI", "LoadingUI"},
     {"Screen/UpgradeUI", "UpgradeUI"},
+    {"Screen/StoreUI", "StoreUI"},
 };
 
 // The game scene's workshop room: the prefab is read in one frame, placed in
@@ -167,6 +171,18 @@ void ScreenScene::WireServices(engine::World&) {
         if (auto* up = GetScreen<UpgradeUI>(UIType::UpgradeUI))
             for (UpgradeUI::UpgradeBtnState st : up->GetUpgradeState()) out.push_back(static_cast<int>(st));
         return out;
+    };
+    // The cheaper next unlock of the pages that still have something locked.
+    s.nextStorePrice = [] {
+        std::optional<int> best;
+        ToolController* tools = ToolController::InstanceOrNull();
+        if (!tools) return best;
+        if (tools->GetColorLockedCount() > 0) best = tools->GetCurrUnlockMoney(ToolController::StorePage::Color);
+        if (tools->GetScrewDriverLockedCount() > 0) {
+            const int p = tools->GetCurrUnlockMoney(ToolController::StorePage::ScrewDriver);
+            best = best ? std::min(*best, p) : p;
+        }
+        return best;
     };
     s.playSound = [](const std::string& name) {
         SenseManager* sense = SenseManager::InstanceOrNull();

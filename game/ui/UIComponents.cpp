@@ -26,6 +26,7 @@
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/SuccessUI_LuckyBox.h"
 #include "game/ui/UI3DItemController.h"
+#include "game/ui/StoreUI.h"
 #include "game/ui/UpgradeUI.h"
 
 namespace game {
@@ -248,6 +249,8 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<StickerDrag>("StickerDrag");
     ComponentRegistry::Register<LoadingUI>("LoadingUI");
     ComponentRegistry::Register<UpgradeUI>("UpgradeUI");
+    ComponentRegistry::Register<StoreUI>("StoreUI");
+    ComponentRegistry::Register<StoreItem>("StoreItem");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");
     ComponentRegistry::Register<KeyUIItem>("KeyUIItem");

@@ -148,6 +148,14 @@ TEST_F(GameUIFacesTest, EightColoursWhereALockedOneIsUnlockedByAVideoButNotChose
     EXPECT_FALSE(tools->IsPaintColorUnlock(locked)) << "another screen's reward";
     engine::EventCenter::Broadcast(game::ConstantVar::Messenger::OnFinishVideoAd, game::RewardVideoAdType::PaintColor);
     EXPECT_TRUE(tools->IsPaintColorUnlock(locked));
+    {
+        // The shop counts the unlock by video as one more time, not by colour index.
+        std::vector<std::string> sent;
+        for (auto& c : native->calls)
+            if (c.method == "flurryLogEventMap" && c.args.size() == 3 && std::get<std::string>(c.args[1]) == "Color_Video")
+                sent.push_back(std::get<std::string>(c.args[2]));
+        EXPECT_EQ(sent, std::vector<std::string>{"times"});
+    }
     EXPECT_FALSE(hud->colorItemArr[static_cast<size_t>(locked)].adItem->ActiveSelf());
     EXPECT_TRUE(paint.chosen.empty()) << "unlocked, not chosen";
     EXPECT_EQ(hud->selectIndex, -1);

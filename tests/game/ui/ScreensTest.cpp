@@ -130,21 +130,37 @@ TEST_F(ScreensTest, BadgesShowWhatCanBeBought) {
     EXPECT_FALSE(home->IsInvoking("CheckVideoReady"));
 }
 
-TEST_F(ScreensTest, PlayStartsOneTransitionAndStoreSaysComingSoon) {
+TEST_F(ScreensTest, PlayStartsOneTransition) {
     auto* home = Get<game::MainUI>(UIType::MainUI);
     manager->OpenUI(UIType::MainUI);
     Step(0.5f);
-    home->ClickStoreBtn(0);
-    EXPECT_TRUE(home->comingSoonItem->ActiveSelf());
-    EXPECT_FALSE(home->IsStopOption()) << "nothing opened, the screen stays usable";
     int opened = static_cast<int>(manager->OpenedUI().size());
     home->ClickStartBtn(0);
     home->ClickStartBtn(0);
     home->ClickSettingsBtn(0);
+    home->ClickStoreBtn(0);
     Step(0.5f);
     auto& o = manager->OpenedUI();
     ASSERT_EQ(static_cast<int>(o.size()), opened + 1);
     EXPECT_EQ(o.back(), UIType::GameUI);
+}
+
+TEST_F(ScreensTest, TheStoreButtonOpensTheStoreOnceBehindTheFade) {
+    auto* home = Get<game::MainUI>(UIType::MainUI);
+    manager->OpenUI(UIType::MainUI);
+    Step(0.5f);
+    int opened = static_cast<int>(manager->OpenedUI().size());
+    home->ClickStoreBtn(0);
+    home->ClickStoreBtn(0);
+    home->ClickStartBtn(0);
+    EXPECT_FALSE(home->comingSoonItem->ActiveSelf()) << "the store is there";
+    EXPECT_TRUE(home->IsStopOption());
+    Step(0.2f);
+    EXPECT_TRUE(Top(UIType::MainUI)) << "the store opens when the fade covers the screen";
+    Step(0.3f);
+    EXPECT_TRUE(Top(UIType::StoreUI));
+    Step(0.5f);
+    EXPECT_EQ(static_cast<int>(manager->OpenedUI().size()), opened + 1);
 }
 
 TEST_F(ScreensTest, RateDialogOpensOnceAfterTheEntryAnimation) {
