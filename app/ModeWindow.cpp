@@ -103,6 +103,8 @@ int RunWindow(const Options& o) {
     };
     sdl.onBack = [&] { input.QueueBack(); };
     sdl.onKeyUp = [&](char key) { input.QueueKeyUp(key); };
+    // Focus arrives between frames, as a phone's would.
+    sdl.onFocus = [&world](bool hasFocus) { world.GetSystem<engine::Application>().NotifyFocus(hasFocus); };
 
     const bool demo = o.Has("--demo");
     if (!demo) RunStartups(world, o);
@@ -171,6 +173,8 @@ int RunWindow(const Options& o) {
             if (!Screenshot(rs, run->screenshot)) return 1;
         }
         engine::Log::Info("window: done after {} frames", run->frame);
+        // However the run ended (window closed, quit dialog, frame count), the app quits now.
+        run->world->GetSystem<engine::Application>().NotifyQuitting();
         // The world goes first, while the context is current, so its GPU objects are freed in order.
         run->world.reset();
         return 0;

@@ -67,6 +67,8 @@ public:
     std::function<void()> onBack;
     // A letter key let go ('a' to 'z').
     std::function<void(char)> onKeyUp;
+    // The window gained (true) or lost (false) the keyboard focus.
+    std::function<void(bool)> onFocus;
     bool QuitRequested() const { return quit_; }
 
 private:

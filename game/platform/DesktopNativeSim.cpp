@@ -117,9 +117,13 @@ void DesktopNativeSim::Call(std::string_view method, const std::vector<NativeArg
     } else if (method == "setNotificationStatus") {
         if (expect({kBool})) notificationsOn_ = std::get<bool>(args[0]);
     } else if (method == "setNotificationAlarm") {
-        if (expect({})) alarmSet_ = true;
+        if (!expect({})) return;
+        alarmSet_ = true;
+        engine::Log::Info("native sim: the reminder notification is scheduled");
     } else if (method == "CancelAllNotification") {
-        if (expect({})) alarmSet_ = false;
+        if (!expect({})) return;
+        alarmSet_ = false;
+        engine::Log::Info("native sim: every scheduled notification is cancelled");
     } else if (method == "Vibrate") {
         expect({kInt, kInt});
     } else if (method == "Vibrate_Arr") {

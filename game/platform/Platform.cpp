@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Portable.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/Application.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
@@ -95,7 +96,13 @@ void Platform::Awake() {
     }
     State()._instance = this;
     hookWorld_ = gameObject()->GetWorld();
-    if (hookWorld_) hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
+    if (hookWorld_) {
+        hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
+        // The window's focus and the app's quit drive the notification alarm.
+        auto& app = hookWorld_->GetSystem<engine::Application>();
+        focusHandler_ = app.AddFocusHandler([](bool hasFocus) { OnApplicationFocus(hasFocus); });
+        quitHandler_ = app.AddQuitHandler([] { OnApplicationQuit(); });
+    }
     Init();
     InitDailyBonus();
     // The catalogue picks its level table by the native layer's A/B variant.
@@ -105,6 +112,12 @@ void Platform::Awake() {
 void Platform::OnDestroy() {
     if (State()._instance.Get() == this) State()._instance = nullptr;
     if (hookId_ && hookWorld_) hookWorld_->RemoveHook(hookId_);
+    if (hookWorld_)
+        if (auto* app = hookWorld_->FindSystem<engine::Application>()) {
+            app->RemoveHandler(focusHandler_);
+            app->RemoveHandler(quitHandler_);
+        }
+    focusHandler_ = quitHandler_ = 0;
     hookId_ = 0;
     hookWorld_ = nullptr;
 }

@@ -92,7 +92,8 @@ public:
     // Handles every queued callback; the frame hook calls it at the start of each frame.
     static void DeliverMessages();
 
-    // The app's focus and quit drive the notification alarm.
+    // The app's focus and quit drive the notification alarm; the registered
+    // bridge hears them from its world's application (engine::Application).
     static void OnApplicationFocus(bool hasFocus);
     static void OnApplicationQuit();
 
@@ -120,6 +121,7 @@ private:
     // The frame hook of the registered bridge, which delivers callbacks.
     engine::World* hookWorld_ = nullptr;
     int hookId_ = 0;
+    int focusHandler_ = 0, quitHandler_ = 0;
 };
 
 }  // namespace game
