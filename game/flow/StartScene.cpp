@@ -14,6 +14,7 @@
 #include "game/devtools/TestController.h"
 #include "game/devtools/DevToolsComponents.h"
 #include "game/tools/ToolComponents.h"
+#include "game/flow/DevStartActions.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
@@ -44,6 +45,7 @@ void StartScene::Build(engine::World& world) {
     if (!TestController::InstanceOrNull()) {
         engine::GameObject* dev = world.CreateObject("TestController");
         dev->AddComponent<TestController>();
+        dev->AddComponent<DevStartActions>();
         dev->AddComponent<DontDestroy>();
     }
 
@@ -71,6 +73,9 @@ void StartScene::Build(engine::World& world) {
     ScreenServices::Get().isFirstOpen = [] { return GameController::IsFirstOpen(); };
     // The quit dialog's yes ends the loop that runs this scene, window or headless.
     ScreenServices::Get().quitApplication = [] { engine::Application::Quit(); };
+    ScreenServices::Get().upgradeTest = [] {
+        if (TestController* dev = TestController::InstanceOrNull()) DevStartActions::UpgradeTest(*dev);
+    };
     // The effects, with the workshop's own confetti for a repaired appliance, are content.
     if (!engine::Prefab::Instantiate("Scene/Effects")) engine::Log::Error("start scene: no effects (Scene/Effects)");
     LevelServices::Build(world);

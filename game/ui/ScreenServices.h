@@ -38,6 +38,9 @@ struct ScreenServices {
     // The home screen starts play (start-up stops treating the run as a first open).
     std::function<void()> playGame;
 
+    // The upgrade screen's developer test button buys the next test upgrade level.
+    std::function<void()> upgradeTest;
+
     // The application is asked to end (quit dialog).
     std::function<void()> quitApplication;
 
