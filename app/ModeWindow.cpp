@@ -18,6 +18,10 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/RenderSystem.h"
+#ifdef RB_DEV_WINDOW
+#include "app/DevWindow.h"
+#include "engine/devui/DevOverlay.h"
+#endif
 
 namespace app {
 namespace {
@@ -64,6 +68,9 @@ int RunWindow(const Options& o) {
     struct Run {
         Options o;
         engine::SdlApp sdl;
+#ifdef RB_DEV_WINDOW
+        engine::DevOverlay overlay;
+#endif
         std::string screenshot;
         bool backPressed = false;  // outlives the world whose handler sets it
         std::unique_ptr<engine::World> world;
@@ -108,6 +115,20 @@ int RunWindow(const Options& o) {
 
     const bool demo = o.Has("--demo");
     if (!demo) RunStartups(world, o);
+#ifdef RB_DEV_WINDOW
+    // F1 shows the developer window while a developer switch allows it.
+    if (!demo && run->overlay.Open(sdl)) {
+        run->overlay.allowed = [] { return DevWindowAllowed(); };
+        run->overlay.draw = [] { DrawDevWindow(); };
+        sdl.onEvent = [ov = &run->overlay](const SDL_Event& e) { return ov->HandleEvent(e); };
+        if (o.Has("--dev-window")) {
+            if (DevWindowAllowed())
+                run->overlay.SetVisible(true);
+            else
+                engine::Log::Warning("window: --dev-window needs a developer switch (say --dev freeSetLevelEntity=true)");
+        }
+    }
+#endif
     if (demo || rs.Cameras().empty()) {
         engine::DemoScene::Build(world);
         // In the demo the back key closes the window, as it would leave an app.
@@ -140,6 +161,9 @@ int RunWindow(const Options& o) {
         float real = std::chrono::duration<float>(now - r->last).count();
         r->last = now;
         world.Step(r->fixed ? o.frameTime : std::min(real, 0.1f));
+#ifdef RB_DEV_WINDOW
+        r->overlay.Render();
+#endif
         long frame = ++r->frame;
         if (memoryEvery > 0 && (frame == 1 || frame % memoryEvery == 0))
             engine::Log::Info("window: frame {}, resident {:.1f} MB", frame, ResidentMb());
@@ -175,6 +199,9 @@ int RunWindow(const Options& o) {
         engine::Log::Info("window: done after {} frames", run->frame);
         // However the run ended (window closed, quit dialog, frame count), the app quits now.
         run->world->GetSystem<engine::Application>().NotifyQuitting();
+#ifdef RB_DEV_WINDOW
+        run->overlay.Close();
+#endif
         // The world goes first, while the context is current, so its GPU objects are freed in order.
         run->world.reset();
         return 0;
@@ -189,7 +216,8 @@ const ModeRegistration kWindow{{
                 {"--offscreen", "", "draw off-screen even when a display is there"},
                 {"--demo", "", "show the engine's demo scene instead of the game"},
                 {"--memory-every", "N", "log resident memory every N frames (Linux)"},
-                {"--fps", "N", "frame cap of the window (default: the display's refresh rate, else 60)"}},
+                {"--fps", "N", "frame cap of the window (default: the display's refresh rate, else 60)"},
+                {"--dev-window", "", "open the developer window (F1) at start; needs a developer switch"}},
     .selects = [](const Options& o) { return !o.headless; },
     .run = RunWindow,
 }};

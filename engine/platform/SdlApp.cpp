@@ -104,6 +104,7 @@ bool SdlApp::PollEvents() {
     if (!window_) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (onEvent && e.type != SDL_QUIT && onEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
