@@ -13,6 +13,7 @@
 #include "game/data/DataManager.h"
 #include "game/devtools/TestController.h"
 #include "game/flow/DevStartActions.h"
+#include "game/platform/Platform.h"
 #include "game/presentation/EnvironmentController.h"
 #include "game/progress/LevelController.h"
 #include "game/ui/CurrencyController.h"
@@ -51,7 +52,7 @@ void Field(const rf::FieldDesc& f, void* owner, bool editable) {
     switch (t.kind) {
         case rf::Kind::Bool: {
             bool v = t.getInt(at) != 0;
-            if (ImGui::Checkbox(f.name.c_str(), &v)) {
+            if (ImGui::Checkbox(f.name.c_str(), &v) && editable) {
                 t.setInt(at, v ? 1 : 0);
                 engine::Log::Info("developer window: {} = {}", f.name, v ? "true" : "false");
             }
@@ -60,7 +61,7 @@ void Field(const rf::FieldDesc& f, void* owner, bool editable) {
         case rf::Kind::Int: {
             int v = static_cast<int>(t.getInt(at));
             ImGui::SetNextItemWidth(120);
-            if (ImGui::InputInt(f.name.c_str(), &v)) {
+            if (ImGui::InputInt(f.name.c_str(), &v) && editable) {
                 t.setInt(at, v);
                 engine::Log::Info("developer window: {} = {}", f.name, v);
             }
@@ -183,6 +184,12 @@ void HomeItems() {
         if (ImGui::Button("+1 key")) game::CurrencyController::EarnKey(1);
     }
     if (d.enableVirateTest && ImGui::Button("Vibrate")) game::ScreenServices::Vibrate();
+    // The bridge's photo of the next frame, handed to the phone's share sheet.
+    if (game::Platform* bridge = game::Platform::InstanceOrNull(); bridge && ImGui::Button("Photo and share")) {
+        bridge->StartRoutine(game::Platform::TakeScreenshot(nullptr, [](const std::string& path) {
+            game::Platform::ShareImage(path, "Look what I repaired!", 0);
+        }));
+    }
     if (d.freeSelectSceneItem) {
         Choice& c = Chosen();
         auto& items = game::DataManager::SceneItemDic();

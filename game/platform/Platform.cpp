@@ -1,6 +1,7 @@
 #include "game/platform/Platform.h"
 
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "engine/core/Portable.h"
 #include "engine/core/ProcessState.h"
 #include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
@@ -351,6 +353,45 @@ void Platform::Dispatch(const NativeMessage& m) {
         return;
     }
     handler(*m.argument);
+}
+
+// ---- Screenshots ----
+
+std::string Platform::ScreenshotPath(const std::string& folder, long long fileTime) {
+    return folder + "/" + std::to_string(fileTime) + ".png";
+}
+
+long long Platform::NextScreenshotTime() {
+    // 100 ns steps since 1 January 1601 (UTC): the Unix epoch is 11644473600 s later.
+    constexpr long long kEpochOffset = 116444736000000000LL;
+    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    long long t = kEpochOffset + since1970 / 100;
+    // Two photos in the same tick still get their own files.
+    if (t <= State().lastScreenshotTime) t = State().lastScreenshotTime + 1;
+    State().lastScreenshotTime = t;
+    return t;
+}
+
+engine::Routine Platform::TakeScreenshot(std::function<void()> onStart,
+                                         std::function<void(const std::string&)> onFinish) {
+    if (onStart) onStart();
+    co_await engine::EndOfFrame();
+    ToastLong("Wait a moment, we are taking a photo..");
+    engine::World* world = engine::World::CurrentOrNull();
+    std::vector<engine::Color32> pixels;
+    int w = 0, h = 0;
+    const std::string path = ScreenshotPath(engine::SettingsStore::DataDir(), NextScreenshotTime());
+    if (!world || !world->GetSystem<engine::RenderSystem>().ReadScreen(pixels, w, h)) {
+        engine::Log::Error("Platform: photo {} not taken: no frame was rendered", path);
+        co_return;
+    }
+    // The photo is an opaque RGB picture.
+    for (engine::Color32& p : pixels) p.a = 255;
+    if (!engine::WritePng(path, pixels, w, h)) co_return;  // WritePng logged why
+    engine::Log::Info("Platform: photo written to {}", path);
+    if (onFinish) onFinish(path);
 }
 
 // ---- App focus ----
