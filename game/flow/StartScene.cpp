@@ -12,6 +12,7 @@
 #include "game/presentation/PresentationComponents.h"
 #include "game/flow/LevelServices.h"
 #include "game/devtools/TestController.h"
+#include "game/devtools/DevSwitchText.h"
 #include "game/devtools/DevToolsComponents.h"
 #include "game/tools/ToolComponents.h"
 #include "game/flow/DevStartActions.h"
@@ -73,6 +74,16 @@ void StartScene::Build(engine::World& world) {
     ScreenServices::Get().isFirstOpen = [] { return GameController::IsFirstOpen(); };
     // The quit dialog's yes ends the loop that runs this scene, window or headless.
     ScreenServices::Get().quitApplication = [] { engine::Application::Quit(); };
+    ScreenServices::Get().setDevSwitch = [](const std::string& assignment) {
+        TestController* dev = TestController::InstanceOrNull();
+        std::string error;
+        if (!dev || !DevSwitchText::Apply(*dev, assignment, error)) {
+            engine::Log::Error("developer switches: {}", dev ? error : "no switches in this scene");
+            return false;
+        }
+        engine::Log::Info("developer switch {}", assignment);
+        return true;
+    };
     ScreenServices::Get().upgradeTest = [] {
         if (TestController* dev = TestController::InstanceOrNull()) DevStartActions::UpgradeTest(*dev);
     };

@@ -11,6 +11,7 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/base/ConstantVar.h"
+#include "game/devtools/TestController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
@@ -69,6 +70,20 @@ TEST_P(ScreenshotTest, EveryScreen) {
     ASSERT_TRUE(WaitFor(UIType::RateUI));
     Shot("RateUI");
     Manager()->CloseUI();
+    // The home screen's developer panel with every item switched on.
+    if (auto* dev = game::TestController::InstanceOrNull()) {
+        dev->freeSetLevel = dev->freeSetLevelEntity = dev->freeSetMoney = true;
+        dev->enableVirateTest = dev->freeSelectSceneItem = true;
+        Manager()->OpenUI(UIType::GameUI);
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(WaitFor(UIType::MainUI));
+        Press("Canvas/MainUI/DevItems/DevBtn");
+        StepFrames(5);
+        Shot("MainUI_DevPanel");
+        Press("Canvas/MainUI/DevItems/DevPanel/Close");
+        dev->freeSetLevel = dev->freeSetLevelEntity = dev->freeSetMoney = false;
+        dev->enableVirateTest = dev->freeSelectSceneItem = false;
+    }
     game::LevelController::FinishGroup();
     Manager()->OpenUI(UIType::SuccessUI_LevelPart);
     StepFrames(150);
