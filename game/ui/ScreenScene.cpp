@@ -42,6 +42,8 @@ constexpr const char* kScreens[][2] = {
     {"Screen/GameUI", "GameUI"},
     {"Screen/SuccessUI_LevelPart", "SuccessUI_LevelPart"},
     {"Screen/SuccessUI_LevelPart_GetAppliance", "SuccessUI_LevelPart_GetAppliance"},
+    {"Screen/SuccessUI_BeforeBonus", "SuccessUI_BeforeBonus"},
+    {"Screen/SuccessUI_AfterBonus", "SuccessUI_AfterBonus"},
     {"Screen/RateUI", "RateUI"},
     {"Screen/SettingsUI", "SettingsUI"},
     {"Screen/QuitUI", "QuitUI"},

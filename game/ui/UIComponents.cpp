@@ -17,6 +17,7 @@
 #include "game/ui/LightBgItem.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/DevPanel.h"
+#include "game/ui/SuccessUI_Bonus.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/RotateItem.h"
 #include "game/ui/ScreenFit.h"
@@ -246,6 +247,8 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<UpgradeUI>("UpgradeUI");
     ComponentRegistry::Register<SuccessUI_LevelPart>("SuccessUI_LevelPart");
     ComponentRegistry::Register<SuccessUI_LevelPart_GetAppliance>("SuccessUI_LevelPart_GetAppliance");
+    ComponentRegistry::Register<SuccessUI_BeforeBonus>("SuccessUI_BeforeBonus");
+    ComponentRegistry::Register<SuccessUI_AfterBonus>("SuccessUI_AfterBonus");
     ComponentRegistry::Register<RateUI>("RateUI");
     ComponentRegistry::Register<SettingsUI>("SettingsUI");
     ComponentRegistry::Register<QuitUI>("QuitUI");

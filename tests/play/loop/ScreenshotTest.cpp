@@ -92,6 +92,15 @@ TEST_P(ScreenshotTest, EveryScreen) {
     Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
     StepFrames(100);
     Shot("SuccessUI_LevelPart_GetAppliance");
+    // The bonus offer with its spinning preview, and the bonus result.
+    game::LevelController::State().currLevel = 2;
+    game::LevelController::State().currLevelPart = 3;
+    Manager()->OpenUI(UIType::SuccessUI_BeforeBonus);
+    StepFrames(240);
+    Shot("SuccessUI_BeforeBonus");
+    Manager()->OpenUI(UIType::SuccessUI_AfterBonus);
+    StepFrames(60);
+    Shot("SuccessUI_AfterBonus");
     Manager()->commonUI->ShowFadeAnima(nullptr, nullptr);
     StepFrames(60);
     Shot("CommonUI_Wipe");
