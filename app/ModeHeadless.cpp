@@ -8,6 +8,7 @@
 #include "app/Modes.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/HeadlessApp.h"
 
 namespace app {
@@ -66,6 +67,7 @@ int RunHeadless(const Options& o) {
     const char* end = g_quit ? "stopped" : app.QuitRequested() ? "quit" : "done";
     engine::Log::Info("headless: {} after {} frames ({:.2f} s of game time)", end,
                       app.FramesRun(), app.GetWorld().time.time);
+    app.GetWorld().GetSystem<engine::Application>().NotifyQuitting();
     return 0;
 }
 

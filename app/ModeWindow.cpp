@@ -18,6 +18,10 @@
 #include "engine/platform/MainLoop.h"
 #include "engine/platform/SdlApp.h"
 #include "engine/render/RenderSystem.h"
+#ifdef RB_DEV_WINDOW
+#include "app/DevWindow.h"
+#include "engine/devui/DevOverlay.h"
+#endif
 
 namespace app {
 namespace {
@@ -64,6 +68,10 @@ int RunWindow(const Options& o) {
     struct Run {
         Options o;
         engine::SdlApp sdl;
+#ifdef RB_DEV_WINDOW
+        engine::DevOverlay overlay;
+        bool panelShown = false;
+#endif
         std::string screenshot;
         bool backPressed = false;  // outlives the world whose handler sets it
         std::unique_ptr<engine::World> world;
@@ -103,9 +111,25 @@ int RunWindow(const Options& o) {
     };
     sdl.onBack = [&] { input.QueueBack(); };
     sdl.onKeyUp = [&](char key) { input.QueueKeyUp(key); };
+    // Focus arrives between frames, as a phone's would.
+    sdl.onFocus = [&world](bool hasFocus) { world.GetSystem<engine::Application>().NotifyFocus(hasFocus); };
 
     const bool demo = o.Has("--demo");
     if (!demo) RunStartups(world, o);
+#ifdef RB_DEV_WINDOW
+    // F1 shows the developer window while a developer switch allows it.
+    if (!demo && run->overlay.Open(sdl)) {
+        run->overlay.allowed = [] { return DevWindowAllowed(); };
+        run->overlay.draw = [] { DrawDevWindow(); };
+        sdl.onEvent = [ov = &run->overlay](const SDL_Event& e) { return ov->HandleEvent(e); };
+        if (o.Has("--dev-window")) {
+            if (DevWindowAllowed())
+                run->overlay.SetVisible(true);
+            else
+                engine::Log::Warning("window: --dev-window needs a developer switch (say --dev freeSetLevelEntity=true)");
+        }
+    }
+#endif
     if (demo || rs.Cameras().empty()) {
         engine::DemoScene::Build(world);
         // In the demo the back key closes the window, as it would leave an app.
@@ -138,10 +162,20 @@ int RunWindow(const Options& o) {
         if (!sdl.PollEvents() || r->backPressed) return false;
         sdl.SyncScreenSize(world);
         if (sdl.TakeNeedsRedraw()) world.GetSystem<engine::RenderSystem>().ForceRedraw();
+#ifdef RB_DEV_WINDOW
+        // The panel is drawn over the scene, so while it shows (and once after
+        // it hides) the scene is drawn even when it did not change.
+        const bool panel = r->overlay.Visible();
+        if (panel || r->panelShown) world.GetSystem<engine::RenderSystem>().ForceRedraw();
+        r->panelShown = panel;
+#endif
         auto now = std::chrono::steady_clock::now();
         float real = std::chrono::duration<float>(now - r->last).count();
         r->last = now;
         world.Step(r->fixed ? o.frameTime : std::min(real, 0.1f));
+#ifdef RB_DEV_WINDOW
+        r->overlay.Render();
+#endif
         long frame = ++r->frame;
         if (memoryEvery > 0 && (frame == 1 || frame % memoryEvery == 0))
             engine::Log::Info("window: frame {}, resident {:.1f} MB", frame, ResidentMb());
@@ -176,6 +210,11 @@ int RunWindow(const Options& o) {
         }
         engine::Log::Info("window: done after {} frames, {} drawn", run->frame,
                           run->world->GetSystem<engine::RenderSystem>().FramesDrawn());
+        // However the run ended (window closed, quit dialog, frame count), the app quits now.
+        run->world->GetSystem<engine::Application>().NotifyQuitting();
+#ifdef RB_DEV_WINDOW
+        run->overlay.Close();
+#endif
         // The world goes first, while the context is current, so its GPU objects are freed in order.
         run->world.reset();
         return 0;
@@ -190,7 +229,8 @@ const ModeRegistration kWindow{{
                 {"--offscreen", "", "draw off-screen even when a display is there"},
                 {"--demo", "", "show the engine's demo scene instead of the game"},
                 {"--memory-every", "N", "log resident memory every N frames (Linux)"},
-                {"--fps", "N", "frame cap of the window (default: the display's refresh rate, else 60)"}},
+                {"--fps", "N", "frame cap of the window (default: the display's refresh rate, else 60)"},
+                {"--dev-window", "", "open the developer window (F1) at start; needs a developer switch"}},
     .selects = [](const Options& o) { return !o.headless; },
     .run = RunWindow,
 }};

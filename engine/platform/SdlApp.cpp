@@ -104,6 +104,7 @@ bool SdlApp::PollEvents() {
     if (!window_) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (onEvent && e.type != SDL_QUIT && onEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
@@ -112,6 +113,8 @@ bool SdlApp::PollEvents() {
                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
                     needsRedraw_ = true;
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && onFocus) onFocus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && onFocus) onFocus(false);
                 break;
             case SDL_KEYDOWN:
                 if (e.key.keysym.sym == SDLK_ESCAPE && !e.key.repeat && onBack) onBack();

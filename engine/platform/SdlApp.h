@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -67,6 +68,12 @@ public:
     std::function<void()> onBack;
     // A letter key let go ('a' to 'z').
     std::function<void(char)> onKeyUp;
+    // Sees every event first; true keeps it from the game (the developer window).
+    std::function<bool(const SDL_Event&)> onEvent;
+    SDL_Window* Window() const { return window_; }
+    void* GlContext() const { return context_; }
+    // The window gained (true) or lost (false) the keyboard focus.
+    std::function<void(bool)> onFocus;
     bool QuitRequested() const { return quit_; }
     // Whether the window was uncovered or resized since the last call: what it
     // showed may be gone, so the next frame is drawn even if nothing changed.

@@ -43,17 +43,16 @@ QualityDecision QualityTier::Decide(const DeviceFacts& d) {
     QualityDecision out;
     out.quality = BaseTier(d);
     const long long G = d.graphicsMemoryMb, M = d.memoryMb;
-    // The overrides cap known weak devices; they never lift a tier.
-    auto atMostPoor = [&out] { out.quality = std::max(out.quality, Quality::Poor); };
-    static constexpr std::array<std::string_view, 5> kLowMemoryModels{"Nexus 6P", "LM-Q710.FG", "SM-G5700",
-                                                                     "SM-N9108V", "SM-J3308"};
-    if (std::find(kLowMemoryModels.begin(), kLowMemoryModels.end(), d.model) != kLowMemoryModels.end()) {
-        if (M < 3000 && G <= 1024) atMostPoor();
-    } else if (d.model == "XT1662") {
-        if (M < 4000 && G <= 1024) atMostPoor();
-    } else if (d.model == "P023") {
-        out.quality = Quality::VeryPoor;
-    }
+    // Known devices get a fixed tier, whatever the base tier was: a listed
+    // device whose numbers say VeryPoor is still set to Poor.
+    static constexpr std::array<std::string_view, 4> kLowMemoryModels{"Nexus 6P", "LM-Q710.FG", "SM-G5700",
+                                                                     "SM-N9108V"};
+    const bool lowMemoryModel =
+        std::find(kLowMemoryModels.begin(), kLowMemoryModels.end(), d.model) != kLowMemoryModels.end();
+    if (lowMemoryModel && M < 3000 && G <= 1024) out.quality = Quality::Poor;
+    if (!lowMemoryModel && d.model == "SM-J3308" && M < 3000 && G <= 1024) out.quality = Quality::Poor;
+    if (d.model == "XT1662" && M < 4000 && G <= 1024) out.quality = Quality::Poor;
+    if (d.model == "P023") out.quality = Quality::VeryPoor;
     out.noReflectionMaterial = d.model == "SM-T210";
     return out;
 }

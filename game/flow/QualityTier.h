@@ -40,7 +40,8 @@ struct ShadowSetting {
 
 struct QualityTier {
     static Quality BaseTier(const DeviceFacts& d);
-    // Base tier, then the known-device overrides.
+    // Base tier, then the known-device overrides, which set their tier (they
+    // may lift a VeryPoor base to Poor).
     static QualityDecision Decide(const DeviceFacts& d);
     static ShadowSetting ShadowsFor(Quality q);
 };

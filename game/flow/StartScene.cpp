@@ -12,8 +12,10 @@
 #include "game/presentation/PresentationComponents.h"
 #include "game/flow/LevelServices.h"
 #include "game/devtools/TestController.h"
+#include "game/devtools/DevSwitchText.h"
 #include "game/devtools/DevToolsComponents.h"
 #include "game/tools/ToolComponents.h"
+#include "game/flow/DevStartActions.h"
 #include "game/flow/DirectionalLightSet.h"
 #include "game/flow/DontDestroy.h"
 #include "game/flow/GameController.h"
@@ -44,6 +46,7 @@ void StartScene::Build(engine::World& world) {
     if (!TestController::InstanceOrNull()) {
         engine::GameObject* dev = world.CreateObject("TestController");
         dev->AddComponent<TestController>();
+        dev->AddComponent<DevStartActions>();
         dev->AddComponent<DontDestroy>();
     }
 
@@ -71,6 +74,19 @@ void StartScene::Build(engine::World& world) {
     ScreenServices::Get().isFirstOpen = [] { return GameController::IsFirstOpen(); };
     // The quit dialog's yes ends the loop that runs this scene, window or headless.
     ScreenServices::Get().quitApplication = [] { engine::Application::Quit(); };
+    ScreenServices::Get().setDevSwitch = [](const std::string& assignment) {
+        TestController* dev = TestController::InstanceOrNull();
+        std::string error;
+        if (!dev || !DevSwitchText::Apply(*dev, assignment, error)) {
+            engine::Log::Error("developer switches: {}", dev ? error : "no switches in this scene");
+            return false;
+        }
+        engine::Log::Info("developer switch {}", assignment);
+        return true;
+    };
+    ScreenServices::Get().upgradeTest = [] {
+        if (TestController* dev = TestController::InstanceOrNull()) DevStartActions::UpgradeTest(*dev);
+    };
     // The effects, with the workshop's own confetti for a repaired appliance, are content.
     if (!engine::Prefab::Instantiate("Scene/Effects")) engine::Log::Error("start scene: no effects (Scene/Effects)");
     LevelServices::Build(world);

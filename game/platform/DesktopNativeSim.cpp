@@ -1,6 +1,7 @@
 #include "game/platform/DesktopNativeSim.h"
 
 #include <chrono>
+#include <filesystem>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -117,15 +118,26 @@ void DesktopNativeSim::Call(std::string_view method, const std::vector<NativeArg
     } else if (method == "setNotificationStatus") {
         if (expect({kBool})) notificationsOn_ = std::get<bool>(args[0]);
     } else if (method == "setNotificationAlarm") {
-        if (expect({})) alarmSet_ = true;
+        if (!expect({})) return;
+        alarmSet_ = true;
+        engine::Log::Info("native sim: the reminder notification is scheduled");
     } else if (method == "CancelAllNotification") {
-        if (expect({})) alarmSet_ = false;
+        if (!expect({})) return;
+        alarmSet_ = false;
+        engine::Log::Info("native sim: every scheduled notification is cancelled");
     } else if (method == "Vibrate") {
         expect({kInt, kInt});
     } else if (method == "Vibrate_Arr") {
         expect({kLongArray, kIntArray, kInt});
     } else if (method == "shareImage") {
-        expect({kString, kString, kInt});
+        if (!expect({kString, kString, kInt})) return;
+        // The phone would open its share sheet; here the picture stays in the data folder.
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(Str(args[0]), ec))
+            engine::Log::Info("native sim: shares {} ({} bytes) with \"{}\"", Str(args[0]),
+                              std::filesystem::file_size(Str(args[0]), ec), Str(args[1]));
+        else
+            engine::Log::Error("native sim: shareImage: no picture at {}", Str(args[0]));
     } else if (method == "internalHideFakeLoading" || method == "internalRating" || method == "CancelVibrate") {
         expect({});
     } else {

@@ -1,6 +1,7 @@
 #include "game/platform/Platform.h"
 
 #include <charconv>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -8,6 +9,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Portable.h"
 #include "engine/core/ProcessState.h"
+#include "engine/platform/Application.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
@@ -95,7 +98,13 @@ void Platform::Awake() {
     }
     State()._instance = this;
     hookWorld_ = gameObject()->GetWorld();
-    if (hookWorld_) hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
+    if (hookWorld_) {
+        hookId_ = hookWorld_->AddHook(engine::FramePhase::Input, [] { BetweenFrames(); });
+        // The window's focus and the app's quit drive the notification alarm.
+        auto& app = hookWorld_->GetSystem<engine::Application>();
+        focusHandler_ = app.AddFocusHandler([](bool hasFocus) { OnApplicationFocus(hasFocus); });
+        quitHandler_ = app.AddQuitHandler([] { OnApplicationQuit(); });
+    }
     Init();
     InitDailyBonus();
     // The catalogue picks its level table by the native layer's A/B variant.
@@ -105,6 +114,12 @@ void Platform::Awake() {
 void Platform::OnDestroy() {
     if (State()._instance.Get() == this) State()._instance = nullptr;
     if (hookId_ && hookWorld_) hookWorld_->RemoveHook(hookId_);
+    if (hookWorld_)
+        if (auto* app = hookWorld_->FindSystem<engine::Application>()) {
+            app->RemoveHandler(focusHandler_);
+            app->RemoveHandler(quitHandler_);
+        }
+    focusHandler_ = quitHandler_ = 0;
     hookId_ = 0;
     hookWorld_ = nullptr;
 }
@@ -338,6 +353,45 @@ void Platform::Dispatch(const NativeMessage& m) {
         return;
     }
     handler(*m.argument);
+}
+
+// ---- Screenshots ----
+
+std::string Platform::ScreenshotPath(const std::string& folder, long long fileTime) {
+    return folder + "/" + std::to_string(fileTime) + ".png";
+}
+
+long long Platform::NextScreenshotTime() {
+    // 100 ns steps since 1 January 1601 (UTC): the Unix epoch is 11644473600 s later.
+    constexpr long long kEpochOffset = 116444736000000000LL;
+    const auto since1970 = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+    long long t = kEpochOffset + since1970 / 100;
+    // Two photos in the same tick still get their own files.
+    if (t <= State().lastScreenshotTime) t = State().lastScreenshotTime + 1;
+    State().lastScreenshotTime = t;
+    return t;
+}
+
+engine::Routine Platform::TakeScreenshot(std::function<void()> onStart,
+                                         std::function<void(const std::string&)> onFinish) {
+    if (onStart) onStart();
+    co_await engine::EndOfFrame();
+    ToastLong("Wait a moment, we are taking a photo..");
+    engine::World* world = engine::World::CurrentOrNull();
+    std::vector<engine::Color32> pixels;
+    int w = 0, h = 0;
+    const std::string path = ScreenshotPath(engine::SettingsStore::DataDir(), NextScreenshotTime());
+    if (!world || !world->GetSystem<engine::RenderSystem>().ReadScreen(pixels, w, h)) {
+        engine::Log::Error("Platform: photo {} not taken: no frame was rendered", path);
+        co_return;
+    }
+    // The photo is an opaque RGB picture.
+    for (engine::Color32& p : pixels) p.a = 255;
+    if (!engine::WritePng(path, pixels, w, h)) co_return;  // WritePng logged why
+    engine::Log::Info("Platform: photo written to {}", path);
+    if (onFinish) onFinish(path);
 }
 
 // ---- App focus ----

@@ -7,6 +7,7 @@
 // Native callbacks are messages to the object named "Platform"; they wait in
 // NativeMessageQueue and are handled at the start of the next frame, never
 // from inside a request.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/schedule/Routine.h"
 #include "game/platform/NativeActivity.h"
 
 namespace engine {
@@ -75,6 +77,18 @@ public:
     static void Vibrate_Arr(const std::vector<long long>& patter, const std::vector<int>& amplitude, int repeat);
     static void CancelVibrate();
 
+    // A photo of the frame: a routine (run it with StartRoutine) that waits
+    // for the frame's end, shows a toast, writes the picture as PNG into the
+    // data folder under the current file time and hands its path to
+    // `onFinish`, ready for ShareImage. Without a rendered frame (headless) it
+    // logs the error and calls no `onFinish`.
+    static engine::Routine TakeScreenshot(std::function<void()> onStart,
+                                          std::function<void(const std::string&)> onFinish);
+    // The file name of a photo taken at `fileTime` (100 ns steps since 1601, UTC).
+    static std::string ScreenshotPath(const std::string& folder, long long fileTime);
+    // The current time as a file time, never the same twice in a process.
+    static long long NextScreenshotTime();
+
     // Daily bonus on the server clock.
     static void InitDailyBonus();
     static int GetBonusAlreadyGot() { return State().bonusCount; }
@@ -92,7 +106,8 @@ public:
     // Handles every queued callback; the frame hook calls it at the start of each frame.
     static void DeliverMessages();
 
-    // The app's focus and quit drive the notification alarm.
+    // The app's focus and quit drive the notification alarm; the registered
+    // bridge hears them from its world's application (engine::Application).
     static void OnApplicationFocus(bool hasFocus);
     static void OnApplicationQuit();
 
@@ -115,11 +130,13 @@ private:
         std::string bonusTime = "0";
         const engine::World* lastPumpedWorld = nullptr;
         long lastPumpedFrame = -1;
+        long long lastScreenshotTime = 0;
     };
     static StateData& State();
     // The frame hook of the registered bridge, which delivers callbacks.
     engine::World* hookWorld_ = nullptr;
     int hookId_ = 0;
+    int focusHandler_ = 0, quitHandler_ = 0;
 };
 
 }  // namespace game

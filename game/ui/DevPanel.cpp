@@ -4,7 +4,9 @@
 #include <string>
 
 #include "game/base/DevSwitches.h"
+#include "engine/core/Log.h"
 #include "game/data/DataManager.h"
+#include "game/presentation/EnvironmentController.h"
 #include "game/progress/LevelController.h"
 #include "game/ui/CurrencyController.h"
 #include "game/ui/MainUI.h"
@@ -28,7 +30,12 @@ const std::vector<int>& PartsOf(int applianceID) {
 
 bool DevPanel::AnyItem() const {
     const DevSwitches& d = DevSwitches::Current();
-    return d.freeSetLevel || d.freeSetLevelEntity || d.freeSetMoney || d.enableVirateTest;
+    return d.freeSetLevel || d.freeSetLevelEntity || d.freeSetMoney || d.enableVirateTest || d.freeSelectSceneItem;
+}
+
+int DevPanel::SceneItemID() const {
+    const auto& ids = DataManager::SceneItemDic().Keys();
+    return ids.empty() ? 0 : ids[static_cast<size_t>(Wrap(sceneItemIndex, static_cast<int>(ids.size())))];
 }
 
 int DevPanel::ApplianceID() const {
@@ -63,11 +70,25 @@ void DevPanel::Refresh() {
     Show(entityRow, d.freeSetLevelEntity);
     Show(moneyRow, d.freeSetMoney);
     Show(vibrateRow, d.enableVirateTest);
+    Show(sceneItemRow, d.freeSelectSceneItem);
+    Show(switchRow, d.freeSetLevelEntity);
     if (auto* t = levelText.Get()) t->SetText("LEVEL " + std::to_string(chosenLevel));
     if (auto* t = applianceText.Get()) t->SetText("APPLIANCE " + std::to_string(ApplianceID()));
     if (auto* t = levelPartText.Get()) t->SetText("PART " + std::to_string(LevelPartID()));
     if (auto* t = moneyText.Get()) t->SetText("COINS " + std::to_string(CurrencyController::GetMoney()));
+    if (auto* t = sceneItemText.Get()) t->SetText("ITEM " + std::to_string(SceneItemID()));
+    if (auto* t = bubblesText.Get()) t->SetText(d.isBubbles ? "BUBBLES ON" : "BUBBLES OFF");
+    if (auto* t = goodPosText.Get()) t->SetText(d.isMicrowavePartInGoodPos ? "GOOD POS ON" : "GOOD POS OFF");
 }
+
+namespace {
+void SetSwitch(const std::string& assignment) {
+    if (auto& set = ScreenServices::Get().setDevSwitch)
+        set(assignment);
+    else
+        engine::Log::Warning("developer panel: no developer switches to set ({})", assignment);
+}
+}  // namespace
 
 void DevPanel::Click(int id) {
     const int levels = std::max(1, DataManager::GetLevelCount());
@@ -101,6 +122,25 @@ void DevPanel::Click(int id) {
         case kVibrate:
             if (auto& v = ScreenServices::Get().vibrate) v();
             break;
+        case kScenePrev: --sceneItemIndex; break;
+        case kSceneNext: ++sceneItemIndex; break;
+        case kScenePlace:
+            // The item takes its slot in its track (slot 1xx: track 0, 2xx: 1, 3xx: 2).
+            if (const SceneItemData* item = DataManager::GetSceneItem(SceneItemID()))
+                if (EnvironmentController* env = EnvironmentController::InstanceOrNull()) {
+                    const int track = item->type / 100 - 1;
+                    if (track >= 0 && track < EnvironmentController::UpgradeTypeCount)
+                        env->UpdateSceneItem({item->id}, track);
+                    else
+                        engine::Log::Warning("developer panel: scene item {} has slot {}, in no track", item->id,
+                                             item->type);
+                }
+            break;
+        case kBubbles: SetSwitch(DevSwitches::Current().isBubbles ? "isBubbles=false" : "isBubbles=true"); break;
+        case kGoodPos:
+            SetSwitch(DevSwitches::Current().isMicrowavePartInGoodPos ? "isMicrowavePartInGoodPos=false"
+                                                                      : "isMicrowavePartInGoodPos=true");
+            break;
         default: break;
     }
     Refresh();
@@ -116,7 +156,12 @@ void DevPanel::DeclareFields(engine::reflect::RecordBuilder<DevPanel>& f) {
         .Field("levelText", &DevPanel::levelText)
         .Field("applianceText", &DevPanel::applianceText)
         .Field("levelPartText", &DevPanel::levelPartText)
-        .Field("moneyText", &DevPanel::moneyText);
+        .Field("moneyText", &DevPanel::moneyText)
+        .Field("sceneItemRow", &DevPanel::sceneItemRow)
+        .Field("switchRow", &DevPanel::switchRow)
+        .Field("sceneItemText", &DevPanel::sceneItemText)
+        .Field("bubblesText", &DevPanel::bubblesText)
+        .Field("goodPosText", &DevPanel::goodPosText);
 }
 
 }  // namespace game

@@ -48,6 +48,8 @@ constexpr const char* kScreens[][2] = {
     {"Screen/SuccessUI_KeyUI", "SuccessUI_KeyUI"},
     {"Screen/SuccessUI_LuckyBox", "SuccessUI_LuckyBox"},
     {"Screen/SuccessUI_Level", "SuccessUI_Level"},
+    {"Screen/SuccessUI_BeforeBonus", "SuccessUI_BeforeBonus"},
+    {"Screen/SuccessUI_AfterBonus", "SuccessUI_AfterBonus"},
     {"Screen/RateUI", "RateUI"},
     {"Screen/SettingsUI", "SettingsUI"},
     {"Screen/QuitUI", "QuitUI"},

@@ -38,6 +38,12 @@ struct ScreenServices {
     // The home screen starts play (start-up stops treating the run as a first open).
     std::function<void()> playGame;
 
+    // A developer switch set by the home screen's developer panel (NAME=VALUE); false when refused.
+    std::function<bool(const std::string&)> setDevSwitch;
+
+    // The upgrade screen's developer test button buys the next test upgrade level.
+    std::function<void()> upgradeTest;
+
     // The application is asked to end (quit dialog).
     std::function<void()> quitApplication;
 

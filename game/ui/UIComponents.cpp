@@ -17,6 +17,7 @@
 #include "game/ui/LightBgItem.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/DevPanel.h"
+#include "game/ui/SuccessUI_Bonus.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/RotateItem.h"
 #include "game/ui/ScreenFit.h"
@@ -259,6 +260,8 @@ void RegisterUIComponents() {
     ComponentRegistry::Register<SuccessUI_Level>("SuccessUI_Level");
     ComponentRegistry::Register<ScreenModelStage>("ScreenModelStage");
     ComponentRegistry::Register<ScreenModelSlot>("ScreenModelSlot");
+    ComponentRegistry::Register<SuccessUI_BeforeBonus>("SuccessUI_BeforeBonus");
+    ComponentRegistry::Register<SuccessUI_AfterBonus>("SuccessUI_AfterBonus");
     ComponentRegistry::Register<RateUI>("RateUI");
     ComponentRegistry::Register<SettingsUI>("SettingsUI");
     ComponentRegistry::Register<QuitUI>("QuitUI");

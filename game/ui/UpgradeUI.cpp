@@ -366,8 +366,10 @@ void UpgradeUI::ClickBackBtn(int) {
 
 void UpgradeUI::ClickTestUpgradeBtn() {
     if (stopOperation) return;
-    // The developer presentation's step-through of the test tables is not part of this screen yet.
-    engine::Log::Info("upgrade screen: the developer upgrade test (level {}) is not available", upgradeTestLevel);
+    if (auto& test = ScreenServices::Get().upgradeTest)
+        test();
+    else
+        engine::Log::Info("upgrade screen: no developer upgrade test in this scene");
 }
 
 void UpgradeUI::Update() {

@@ -42,12 +42,49 @@ TEST(QualityTierTest, BaseTiersAndDeviceOverrides) {
         {"SM-N9108V", D(28, 2800, 512, 1440, 2560, "SM-N9108V"), Quality::Poor},
         {"SM-J3308", D(28, 2800, 512, 720, 1280, "SM-J3308"), Quality::Poor},
         {"SM-J3308 with a large graphics memory", D(28, 2800, 2048, 720, 1280, "SM-J3308"), Quality::Middle},
-        {"an override never lifts a tier", D(28, 2800, 150, 1080, 1920, "Nexus 6P"), Quality::VeryPoor},
         {"P023 whatever its numbers", D(30, 16000, 8192, 1440, 3200, "P023"), Quality::VeryPoor},
         {"no native layer: the fallbacks", D(30, 400, 2048, 720, 1280, ""), Quality::VeryPoor},
         {"model names match exactly", D(28, 2800, 512, 1080, 1920, "nexus 6p"), Quality::Middle},
     };
     for (const Case& c : cases) EXPECT_EQ(QualityTier::Decide(c.facts).quality, c.expected) << c.what;
+}
+
+// A listed device is set to its tier, not capped: a VeryPoor base becomes Poor.
+TEST(QualityTierTest, DeviceOverridesSetTheirTier) {
+    struct Override {
+        const char* model;
+        long long M, G;
+        int A, W, H;
+        Quality base, expected;
+    };
+    const std::vector<Override> cases = {
+        // VeryPoor bases lifted to Poor
+        {"Nexus 6P", 2800, 150, 28, 1080, 1920, Quality::VeryPoor, Quality::Poor},
+        {"LM-Q710.FG", 900, 512, 28, 1080, 2160, Quality::VeryPoor, Quality::Poor},
+        {"SM-G5700", 2800, 250, 28, 1080, 1920, Quality::VeryPoor, Quality::Poor},
+        {"SM-N9108V", 2800, 512, 17, 1440, 2560, Quality::VeryPoor, Quality::Poor},
+        {"SM-J3308", 2800, 199, 28, 720, 1280, Quality::VeryPoor, Quality::Poor},
+        {"XT1662", 3500, 180, 29, 1080, 1920, Quality::VeryPoor, Quality::Poor},
+        // Poor stays Poor, Middle goes down to Poor
+        {"Nexus 6P", 1500, 512, 28, 1080, 1920, Quality::Poor, Quality::Poor},
+        {"XT1662", 3500, 1024, 29, 1080, 1920, Quality::Middle, Quality::Poor},
+        // The condition fails: the base tier stands, VeryPoor included
+        {"Nexus 6P", 3000, 150, 28, 1080, 1920, Quality::VeryPoor, Quality::VeryPoor},
+        {"SM-J3308", 2800, 2048, 28, 720, 1280, Quality::Middle, Quality::Middle},
+        {"XT1662", 4000, 1024, 29, 1080, 1920, Quality::Middle, Quality::Middle},
+        {"XT1662", 6000, 100, 29, 1080, 1920, Quality::VeryPoor, Quality::VeryPoor},
+        // P023 is VeryPoor from any base
+        {"P023", 16000, 8192, 30, 1440, 3200, Quality::VeryGood, Quality::VeryPoor},
+        {"P023", 900, 100, 17, 480, 800, Quality::VeryPoor, Quality::VeryPoor},
+        // An unlisted model keeps its base, VeryPoor or not
+        {"Pixel", 2800, 150, 28, 1080, 1920, Quality::VeryPoor, Quality::VeryPoor},
+    };
+    for (const Override& c : cases) {
+        const DeviceFacts facts = D(c.A, c.M, c.G, c.W, c.H, c.model);
+        const std::string what = std::string(c.model) + " M=" + std::to_string(c.M) + " G=" + std::to_string(c.G);
+        EXPECT_EQ(QualityTier::BaseTier(facts), c.base) << what;
+        EXPECT_EQ(QualityTier::Decide(facts).quality, c.expected) << what;
+    }
 }
 
 TEST(QualityTierTest, OnlyTheOneTabletSwapsReflections) {

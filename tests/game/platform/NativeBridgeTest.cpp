@@ -6,6 +6,7 @@
 #include "tests/support/PlatformTestKit.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/store/SettingsStore.h"
 #include "game/platform/AdsController.h"
 #include "game/platform/Platform.h"
@@ -187,6 +188,30 @@ TEST_F(NativeBridgeTest, InstanceFindsOrCreatesThePlatformObject) {
     EXPECT_EQ(created->gameObject()->Name(), "Platform");
     EXPECT_EQ(Platform::Instance(), created);
     EXPECT_EQ(world.RootList().size(), 1u);
+}
+
+// The alarm follows the world's real focus and quit reports, as the window's
+// loop sends them: lost sets, gained cancels, a repeat is not sent twice, the
+// quit sets it once more and lets the bridge go.
+TEST_F(NativeBridgeTest, TheAppsFocusEventsSetAndCancelTheAlarm) {
+    Connect();
+    auto& app = world.GetSystem<engine::Application>();
+    app.NotifyFocus(true);
+    EXPECT_EQ(native->Methods(), (std::vector<std::string>{"CancelAllNotification"})) << "focus at launch";
+    app.NotifyFocus(false);
+    app.NotifyFocus(false);
+    EXPECT_EQ(native->Methods().back(), "setNotificationAlarm") << "focus lost sets the alarm";
+    app.NotifyFocus(true);
+    EXPECT_EQ(native->Methods().back(), "CancelAllNotification") << "focus gained cancels it";
+    app.NotifyQuitting();
+    app.NotifyQuitting();
+    EXPECT_EQ(native->Methods(), (std::vector<std::string>{"CancelAllNotification", "setNotificationAlarm",
+                                                           "CancelAllNotification", "setNotificationAlarm"}));
+    EXPECT_EQ(Platform::InstanceOrNull(), nullptr);
+    world.Step(0.016f);
+    EXPECT_EQ(world.Find("Platform"), nullptr);
+    app.NotifyFocus(false);
+    EXPECT_EQ(native->Methods().size(), 4u) << "a destroyed bridge no longer listens";
 }
 
 TEST_F(NativeBridgeTest, FocusAndQuitDriveTheNotificationAlarm) {

@@ -13,6 +13,7 @@
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/base/ConstantVar.h"
+#include "game/devtools/TestController.h"
 #include "game/presentation/MainCamera.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
@@ -72,6 +73,20 @@ TEST_P(ScreenshotTest, EveryScreen) {
     ASSERT_TRUE(WaitFor(UIType::RateUI));
     Shot("RateUI");
     Manager()->CloseUI();
+    // The home screen's developer panel with every item switched on.
+    if (auto* dev = game::TestController::InstanceOrNull()) {
+        dev->freeSetLevel = dev->freeSetLevelEntity = dev->freeSetMoney = true;
+        dev->enableVirateTest = dev->freeSelectSceneItem = true;
+        Manager()->OpenUI(UIType::GameUI);
+        Manager()->OpenUI(UIType::MainUI);
+        ASSERT_TRUE(WaitFor(UIType::MainUI));
+        Press("Canvas/MainUI/DevItems/DevBtn");
+        StepFrames(5);
+        Shot("MainUI_DevPanel");
+        Press("Canvas/MainUI/DevItems/DevPanel/Close");
+        dev->freeSetLevel = dev->freeSetLevelEntity = dev->freeSetMoney = false;
+        dev->enableVirateTest = dev->freeSelectSceneItem = false;
+    }
     game::LevelController::FinishGroup();
     Manager()->OpenUI(UIType::SuccessUI_LevelPart);
     StepFrames(150);
@@ -80,6 +95,15 @@ TEST_P(ScreenshotTest, EveryScreen) {
     Manager()->OpenUI(UIType::SuccessUI_LevelPart_GetAppliance);
     StepFrames(100);
     Shot("SuccessUI_LevelPart_GetAppliance");
+    // The bonus offer with its spinning preview, and the bonus result.
+    game::LevelController::State().currLevel = 2;
+    game::LevelController::State().currLevelPart = 3;
+    Manager()->OpenUI(UIType::SuccessUI_BeforeBonus);
+    StepFrames(240);
+    Shot("SuccessUI_BeforeBonus");
+    Manager()->OpenUI(UIType::SuccessUI_AfterBonus);
+    StepFrames(60);
+    Shot("SuccessUI_AfterBonus");
     Manager()->commonUI->ShowFadeAnima(nullptr, nullptr);
     StepFrames(60);
     Shot("CommonUI_Wipe");
