@@ -5,6 +5,10 @@
 #include <set>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+#include "game/appliance/BenchScreens.h"
 #include "game/appliance/Group.h"
 #include "game/appliance/GroupModel.h"
 #include "game/bot/FrameDriver.h"
@@ -14,6 +18,7 @@
 #include "game/progress/LevelController.h"
 #include "game/ui/BaseUI.h"
 #include "game/ui/CommonUI.h"
+#include "game/ui/GameUI.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -22,6 +27,34 @@ namespace {
 Group* BenchGroup() {
     auto* model = dynamic_cast<GroupModel*>(LevelController::GetCurrAppliance());
     return model ? model->GetGroup() : nullptr;
+}
+
+// The key floating over the level, tapped as soon as it has popped in: a player
+// collects it, and a bubble left to drift would sit on the next touch.
+void CollectKey(FrameDriver& frames) {
+    auto* hud = dynamic_cast<GameUI*>(BenchScreens::CurrentHud());
+    if (!hud || !hud->keyBubbleBtn) return;
+    engine::GameObject* bubble = hud->keyBubble.Get();
+    if (bubble && hud->isGetKey && bubble->ActiveInHierarchy()) {
+        frames.RunUntil([&] { return !bubble->ActiveInHierarchy(); }, 180);
+        return;
+    }
+    if (!hud->isShowKey || hud->isGetKey || hud->stopOperation) return;
+    if (!bubble || !bubble->ActiveInHierarchy() || bubble->transform()->LocalScale().x < 0.99f) return;
+    engine::GameObject* btn = hud->keyBubbleBtn->gameObject();
+    engine::Vec3 c[4];
+    btn->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+    const engine::Vec2 at((c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f);
+    auto hits = frames.GetWorld().GetSystem<engine::ui::UISystem>().RaycastAll(at);
+    if (hits.empty()) return;
+    for (engine::Transform* t = hits.front()->gameObject()->transform(); t; t = t->Parent())
+        if (t->gameObject() == btn) {
+            engine::Log::Info("autoplay: the level collects its key");
+            frames.Tap(at);
+            // It flies to its slot across the appliance: the next touch waits for it.
+            frames.RunUntil([&] { return !bubble->ActiveInHierarchy(); }, 180);
+            return;
+        }
 }
 
 }  // namespace
@@ -47,6 +80,7 @@ bool AutoPlayer::PlayLevelPart(std::string& error) {
     const int id = LevelController::GetCurrLevelPart();
     PartPlayer player(frames_, cam->mCamera.Get(), cam->frontCamera.Get(), group);
     std::string failure;
+    player.beforeGesture = [this] { CollectKey(frames_); };
     player.onFailure = [&](const std::string& message, bool fatal) {
         if (fatal)
             failure = message;

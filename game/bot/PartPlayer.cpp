@@ -647,8 +647,10 @@ bool PartPlayer::WorkOnce() {
 
 bool PartPlayer::PlayToSuccess(long maxFrames) {
     const long until = frames_.FramesRun() + maxFrames;
-    while (!group_->isSuccess && frames_.FramesRun() < until && !Halted() && !frames_.Stopped())
+    while (!group_->isSuccess && frames_.FramesRun() < until && !Halted() && !frames_.Stopped()) {
+        if (beforeGesture) beforeGesture();
         if (!WorkOnce()) frames_.StepFrames(5);
+    }
     return group_->isSuccess;
 }
 

@@ -54,6 +54,8 @@ public:
     // Called before each stroke of a replaced part or a button panel, with the stroke's name:
     // "free", "bin", "place" (replaced parts); "steer", "pull", "carry", "fit" (button panels).
     std::function<void(ItemBase*, const std::string&)> beforeStroke;
+    // Called by PlayToSuccess before each gesture (the bot collects a floating key there).
+    std::function<void()> beforeGesture;
     // Called once the polisher or spray gun is in the hand, before the first stroke.
     std::function<void(PolishingPaint*)> toolReady;
     // Told of each gesture that went wrong; fatal ones stop the gesture. Unset: logged as errors.
