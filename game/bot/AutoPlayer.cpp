@@ -94,8 +94,11 @@ bool AutoPlayer::PlayLevelPart(std::string& error) {
                                 : frames_.Stopped()
                                     ? std::string("the game quit")
                                     : fmt::format("it did not finish within {} frames", settings_.partFrameLimit);
-        error = fmt::format("level part {} stopped at step '{}' on part {}: {} (frame {}; worked: {})", id,
-                            player.Step(), player.StepPart(), why, frames_.FramesRun(), player.WorkedText());
+        const std::string step = player.Step().empty()
+                                     ? std::string("before its first gesture (no part took touches)")
+                                     : fmt::format("at step '{}' on part {}", player.Step(), player.StepPart());
+        error = fmt::format("level part {} stopped {}: {} (frame {}; worked: {})", id, step, why, frames_.FramesRun(),
+                            player.WorkedText());
         return false;
     }
     ++played_;

@@ -9,6 +9,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/store/SettingsStore.h"
+#include "game/appliance/Group.h"
+#include "game/appliance/GroupModel.h"
+#include "game/appliance/ItemBase.h"
 #include "game/bot/AutoPlayer.h"
 #include "game/bot/FrameDriver.h"
 #include "game/progress/LevelController.h"
@@ -92,6 +95,16 @@ std::string FrameDigest() {
     if (UIManager* m = UIManager::InstanceOrNull())
         for (UIType t : m->OpenedUI()) f.Add(std::to_string(static_cast<int>(t)));
     f.Add(std::to_string(LevelController::State().currLevelPartID));
+    // Where the appliance on the bench stands, item by item: a touch that missed shows at once.
+    if (auto* model = dynamic_cast<GroupModel*>(LevelController::GetCurrAppliance()))
+        if (Group* group = model->GetGroup()) {
+            std::string phases;
+            for (auto* item : group->gameObject()->GetComponentsInChildren<ItemBase>(true))
+                phases += static_cast<char>('a' + (item->isPart01 ? 1 : 0) + (item->isPart02 ? 2 : 0) +
+                                            (item->isStartSuccess ? 4 : 0) + (item->IsFinish() ? 8 : 0));
+            f.Add(phases);
+            f.Add(group->isSuccess ? "done" : "working");
+        }
     return f.Hex();
 }
 

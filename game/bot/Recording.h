@@ -20,7 +20,8 @@ namespace game {
 // A digest of every saved value (16 hex digits).
 std::string SavedStateDigest();
 // A digest of what a replay must reproduce after a frame: the saved state, the
-// screens open and the level part on the bench. Nothing that drawing changes.
+// screens open, the level part on the bench and the phase of each of its items.
+// Nothing that drawing changes.
 std::string FrameDigest();
 
 struct Recording {
