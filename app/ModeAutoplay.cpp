@@ -131,8 +131,9 @@ int RunAutoplay(const Options& o) {
         }
         settings.partFrameLimit = *limit;
     }
-    if (o.Has("--screenshot") || o.Has("--demo")) {
-        std::fprintf(stderr, "repair-bench: --autoplay does not go with --screenshot or --demo\n");
+    if (o.Has("--demo") || (o.headless && o.Has("--screenshot"))) {
+        std::fprintf(stderr, "repair-bench: --autoplay does not go with %s\n",
+                     o.Has("--demo") ? "--demo" : "--screenshot and --headless (the headless loop draws nothing)");
         return 2;
     }
 
@@ -176,6 +177,15 @@ int RunAutoplay(const Options& o) {
                           sdl.IsOffscreen() ? " off-screen" : "",
                           rate > 0 ? ", paced to " + std::to_string(static_cast<int>(rate)) + " frames per second" : "");
         code = Play(frames, settings);
+        // --screenshot FILE: where the bot left the game.
+        if (o.Has("--screenshot")) {
+            rs.RenderFrame();
+            if (!rs.SaveScreenshot(o.extra.at("--screenshot"))) {
+                code = 1;
+            } else {
+                engine::Log::Info("autoplay: screenshot written to {}", o.extra.at("--screenshot"));
+            }
+        }
         // The world goes first, while the context is current, so its GPU objects are freed in order.
         world.reset();
     }
