@@ -88,6 +88,17 @@ TEST_F(AutoplayTest, ARecordedBotRunReplaysToTheSameSavedStateAndAMovedTouchDive
     EXPECT_GE(std::stol(diverged.output.substr(at + 29)), firstMoved) << diverged.output;
 }
 
+// The bot's own step that is not a touch (the appliance it starts at) is in the recording too.
+TEST_F(AutoplayTest, ARunStartedAtAnotherApplianceReplays) {
+    const std::string rec = files.File("fridge.rec");
+    Outcome played = Bench("--headless --autoplay 1 --autoplay-appliance 6 --platform sim --record " + rec + DataDir());
+    ASSERT_EQ(played.code, 0) << played.output;
+    EXPECT_TRUE(Has(played, "autoplay: starting at appliance 6")) << played.output;
+    Outcome replayed = Bench("--replay " + rec);
+    EXPECT_EQ(replayed.code, 0) << replayed.output;
+    EXPECT_TRUE(Has(replayed, "replay: matched the recorded run")) << replayed.output;
+}
+
 TEST_F(AutoplayTest, AWindowRunRecordedWithoutTouchesReplaysHeadless) {
     const std::string rec = files.File("window.rec");
     Outcome played = Bench("--offscreen --frames 40 --record " + rec + DataDir());
