@@ -141,7 +141,8 @@ int RunWindow(const Options& o) {
                       sdl.IsOffscreen() ? " off-screen" : "", o.frames || sdl.IsOffscreen() ? "fixed" : "real");
 
     // Scripted and off-screen runs step the fixed frame time so they repeat exactly.
-    run->fixed = o.frames.has_value() || sdl.IsOffscreen();
+    // So does a recorded one, so that its replay steps the same frames.
+    run->fixed = o.frames.has_value() || sdl.IsOffscreen() || o.Has("--record");
     // A window on a display is paced to the display's rate; off-screen and scripted runs go flat out.
     // In a browser the page paces the frames.
     const bool paced = !sdl.IsOffscreen() && !o.frames && engine::MainLoopReturns();

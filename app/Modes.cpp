@@ -1,6 +1,7 @@
 #include "app/Modes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace app {
 namespace {
@@ -8,8 +9,8 @@ std::vector<AppMode>& MutableModes() {
     static std::vector<AppMode> modes;
     return modes;
 }
-std::vector<Startup>& Startups() {
-    static std::vector<Startup> startups;
+std::vector<std::pair<int, Startup>>& Startups() {
+    static std::vector<std::pair<int, Startup>> startups;
     return startups;
 }
 }  // namespace
@@ -22,10 +23,14 @@ ModeRegistration::ModeRegistration(AppMode mode) {
 
 const std::vector<AppMode>& Modes() { return MutableModes(); }
 
-StartupRegistration::StartupRegistration(Startup startup) { Startups().push_back(std::move(startup)); }
+StartupRegistration::StartupRegistration(Startup startup, int order) {
+    auto& all = Startups();
+    auto at = std::find_if(all.begin(), all.end(), [&](const auto& s) { return s.first > order; });
+    all.insert(at, {order, std::move(startup)});
+}
 
 void RunStartups(engine::World& world, const Options& options) {
-    for (auto& s : Startups()) s(world, options);
+    for (auto& s : Startups()) s.second(world, options);
 }
 
 }  // namespace app

@@ -29,10 +29,12 @@ struct ModeRegistration {
 const std::vector<AppMode>& Modes();
 
 // Code that sets up the game in a fresh world (first screen, managers). Every
-// mode that runs the game calls RunStartups once its world exists.
+// mode that runs the game calls RunStartups once its world exists. Lower order
+// runs first (a recording notes the saved state before the game touches it);
+// equal orders run as registered.
 using Startup = std::function<void(engine::World&, const Options&)>;
 struct StartupRegistration {
-    explicit StartupRegistration(Startup startup);
+    explicit StartupRegistration(Startup startup, int order = 0);
 };
 void RunStartups(engine::World& world, const Options& options);
 

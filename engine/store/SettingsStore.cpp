@@ -459,6 +459,15 @@ std::string SettingsStore::GetString(std::string_view key, std::string_view defa
 
 bool SettingsStore::HasKey(std::string_view key) const { return impl_->values.contains(key); }
 
+std::vector<std::pair<std::string, std::string>> SettingsStore::Entries() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    out.reserve(impl_->values.size());
+    for (const auto& [key, v] : impl_->values)
+        out.emplace_back(key, v.isInt ? "i:" + std::to_string(v.number) : "s:" + v.text);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 void SettingsStore::SetInt(std::string_view key, int value) { impl_->Put(key, Value{true, value, {}}); }
 
 void SettingsStore::SetString(std::string_view key, std::string_view value) {

@@ -34,6 +34,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -52,6 +54,9 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // Every held value by key, sorted by key: "i:<number>" for an integer, "s:<text>" for a text.
+    // For a digest of the saved state or a copy of it.
+    std::vector<std::pair<std::string, std::string>> Entries() const;
     const std::string& Path() const { return path_; }
     // False when the store runs in memory only (no file could be opened).
     bool Persistent() const;

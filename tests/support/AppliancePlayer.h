@@ -3,11 +3,15 @@
 // part or fastener that is listening, works it with the gesture it needs
 // (hold, drag, brush, re-plug) and goes on until the appliance succeeds.
 // Touches stay on the appliance, clear of the HUD at the screen's edges.
+// The gestures are the game's own play bot (game/bot/PartPlayer); this layer
+// turns what goes wrong into test failures.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/bot/FrameDriver.h"
+#include "game/bot/PartPlayer.h"
 
 namespace engine {
 class Camera;
@@ -35,18 +39,22 @@ class AppliancePlayer {
 public:
     // The scene camera draws the appliance, the front camera the tools.
     AppliancePlayer(engine::HeadlessApp& app, engine::Camera* camera, engine::Camera* front, game::Group* group);
+    AppliancePlayer(const AppliancePlayer&) = delete;
+    AppliancePlayer& operator=(const AppliancePlayer&) = delete;
+    // The game's player underneath, for what this layer does not pass on.
+    game::PartPlayer& Bot() { return player_; }
 
     // Works every listening item until the appliance succeeds or maxFrames have
     // run; false when it did not succeed. Camera moves between parts take a
     // second each, so a long level part needs a few thousand frames.
     bool PlayToSuccess(long maxFrames = 9000);
     // The item that takes touches now; none while a camera moves or a part waits.
-    game::ItemBase* Listening() const;
+    game::ItemBase* Listening() const { return player_.Listening(); }
     // Works the listening item through one gesture; false when nothing listens.
     bool WorkOnce();
     // The items worked so far, in order (an item appears once per gesture).
-    const std::vector<std::string>& Worked() const { return worked_; }
-    std::string WorkedText() const;
+    const std::vector<std::string>& Worked() const { return player_.Worked(); }
+    std::string WorkedText() const { return player_.WorkedText(); }
     // Called before each stroke of a replaced part or a button panel, with the stroke's name:
     // "free", "bin", "place" (replaced parts); "steer", "pull", "carry", "fit" (button panels).
     std::function<void(game::ItemBase*, const std::string&)> beforeStroke;
@@ -87,16 +95,9 @@ public:
     bool WaitFor(const std::function<bool()>& done, int frames = 400);
 
 private:
-    // Fails naming the interface element that would take a touch meant for the appliance.
-    void ExpectOnTheGame(engine::Vec2 at) const;
-    // One gesture on the item that is listening.
-    void Work(game::ItemBase* item);
-    void Stroke(game::ItemBase* item, const char* name);
     engine::HeadlessApp& app_;
-    engine::Camera* camera_;
-    engine::Camera* front_;
-    game::Group* group_;
-    std::vector<std::string> worked_;
+    game::HeadlessFrames frames_;
+    game::PartPlayer player_;
 };
 
 }  // namespace rbtest

@@ -124,6 +124,14 @@ TEST_F(SettingsStoreTest, ValuesRoundTripAndSurviveReopen) {
     EXPECT_EQ(s.GetInt(hostileKey), 7);
     EXPECT_FALSE(s.HasKey("gone"));
     EXPECT_EQ(s.UnsavedCount(), 0);
+    // Every value by key with its kind, sorted: what a digest or a copy of the saved state reads.
+    using Entry = std::pair<std::string, std::string>;
+    const std::vector<Entry> entries = s.Entries();
+    EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end()));
+    EXPECT_EQ(entries.size(), 7u);
+    for (const Entry& e : {Entry{"coins", "i:125"}, Entry{"min", "i:" + std::to_string(INT_MIN)}, Entry{"empty", "s:"},
+                           Entry{"name", "s:Workshop \xE2\x9C\x93"}, Entry{"nul", "s:" + withNul}})
+        EXPECT_NE(std::find(entries.begin(), entries.end(), e), entries.end()) << e.first;
 }
 
 TEST_F(SettingsStoreTest, AbsentKeysAndOtherKindsReadAsTheDefault) {
