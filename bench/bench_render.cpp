@@ -202,3 +202,57 @@ void BM_DemoSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// What the driver charges for a small upload, apart from the renderer: a 1024 x 1024 texture made
+// with glTexImage2D (mutable, arg immutable:0) or glTexStorage2D (immutable, arg 1), four channels
+// (RGBA8) or one (R8, as a coverage mask would be), sent as the 61 x 61 rectangle of a radius-30
+// disc straight from the processor copy (row length set once) or whole, each waited for.
+namespace {
+void RawUpload(benchmark::State& state, bool whole) {
+    if (!Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    World world;
+    Context()->SyncScreenSize(world);
+    if (!world.GetSystem<RenderSystem>().EnableGpu()) {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    const bool immutable = state.range(0) != 0;
+    const int channels = static_cast<int>(state.range(1));
+    const GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8, format = channels == 1 ? GL_RED : GL_RGBA;
+    std::vector<uint8_t> px(static_cast<size_t>(1024) * 1024 * channels, 120);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    if (immutable) {
+        glTexStorage2D(GL_TEXTURE_2D, 1, internal, 1024, 1024);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, format, GL_UNSIGNED_BYTE, px.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), 1024, 1024, 0, format, GL_UNSIGNED_BYTE, px.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, whole ? 0 : 1024);
+    glFinish();
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        if (state.range(2)) glBindTexture(GL_TEXTURE_2D, id);
+        if (whole)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, format, GL_UNSIGNED_BYTE, px.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, format, GL_UNSIGNED_BYTE,
+                            px.data() + (static_cast<size_t>(y) * 1024 + x) * channels);
+        glFinish();
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glDeleteTextures(1, &id);
+    world.GetSystem<RenderSystem>().Gpu()->Finish();
+}
+void BM_RawUploadDiscRect(benchmark::State& state) { RawUpload(state, false); }
+void BM_RawUploadWhole(benchmark::State& state) { RawUpload(state, true); }
+BENCHMARK(BM_RawUploadDiscRect)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawUploadWhole)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0}})->Unit(benchmark::kMicrosecond);
+}  // namespace
