@@ -3,7 +3,11 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -255,4 +259,35 @@ void BM_RawUploadDiscRect(benchmark::State& state) { RawUpload(state, false); }
 void BM_RawUploadWhole(benchmark::State& state) { RawUpload(state, true); }
 BENCHMARK(BM_RawUploadDiscRect)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawUploadWhole)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0}})->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// The naive recount of a one-byte coverage mask of 1024 x 1024 (cleared texels are 0), beside the
+// four-byte recount the rust layer does on its alpha: what a mask would save on the naive side.
+namespace {
+void BM_RawRecount(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    std::vector<uint8_t> px(static_cast<size_t>(1024) * 1024 * channels, 255);
+    for (size_t i = 0; i < px.size(); i += 97) px[i] = 0;
+    for (auto _ : state) {
+        // Each form as the compiler vectorises it best: a plain count of the bytes, a strided count of the alphas.
+        int n = 0;
+        if (channels == 1) {
+#if defined(__SSE2__)
+            // Sixteen bytes a step: the zero bytes as ones, summed by the byte-difference sum.
+            __m128i sum = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+            for (size_t i = 0; i < px.size(); i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px.data() + i));
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(v, zero), one), zero));
+            }
+            n = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+#else
+            n = static_cast<int>(std::count(px.begin(), px.end(), uint8_t{0}));
+#endif
+        } else
+            for (size_t i = 3; i < px.size(); i += 4) n += px[i] == 0 ? 1 : 0;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_RawRecount)->ArgName("channels")->Arg(4)->Arg(1)->Unit(benchmark::kMicrosecond);
 }  // namespace
