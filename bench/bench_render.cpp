@@ -3,7 +3,12 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -201,4 +206,184 @@ void BM_DemoSceneFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
 
+}  // namespace
+
+// What the driver charges for a small upload, apart from the renderer: a 1024 x 1024 texture made
+// with glTexImage2D (mutable, arg immutable:0) or glTexStorage2D (immutable, arg 1), four channels
+// (RGBA8) or one (R8, as a coverage mask would be), sent as the 61 x 61 rectangle of a radius-30
+// disc straight from the processor copy (row length set once) or whole, each waited for.
+namespace {
+void RawUpload(benchmark::State& state, bool whole) {
+    if (!Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    World world;
+    Context()->SyncScreenSize(world);
+    if (!world.GetSystem<RenderSystem>().EnableGpu()) {
+        state.SkipWithError("renderer did not start");
+        return;
+    }
+    const bool immutable = state.range(0) != 0;
+    const int channels = static_cast<int>(state.range(1));
+    const GLenum internal = channels == 1 ? GL_R8 : GL_RGBA8, format = channels == 1 ? GL_RED : GL_RGBA;
+    std::vector<uint8_t> px(static_cast<size_t>(1024) * 1024 * channels, 120);
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    if (immutable) {
+        glTexStorage2D(GL_TEXTURE_2D, 1, internal, 1024, 1024);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, format, GL_UNSIGNED_BYTE, px.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internal), 1024, 1024, 0, format, GL_UNSIGNED_BYTE, px.data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, whole ? 0 : 1024);
+    glFinish();
+    int step = 0;
+    for (auto _ : state) {
+        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
+        ++step;
+        if (state.range(2)) glBindTexture(GL_TEXTURE_2D, id);
+        if (whole)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, format, GL_UNSIGNED_BYTE, px.data());
+        else
+            glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, format, GL_UNSIGNED_BYTE,
+                            px.data() + (static_cast<size_t>(y) * 1024 + x) * channels);
+        glFinish();
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glDeleteTextures(1, &id);
+    world.GetSystem<RenderSystem>().Gpu()->Finish();
+}
+void BM_RawUploadDiscRect(benchmark::State& state) { RawUpload(state, false); }
+void BM_RawUploadWhole(benchmark::State& state) { RawUpload(state, true); }
+BENCHMARK(BM_RawUploadDiscRect)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawUploadWhole)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0}})->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// The naive recount of a one-byte coverage mask of 1024 x 1024 (cleared texels are 0), beside the
+// four-byte recount the rust layer does on its alpha: what a mask would save on the naive side.
+namespace {
+void BM_RawRecount(benchmark::State& state) {
+    const int channels = static_cast<int>(state.range(0));
+    std::vector<uint8_t> px(static_cast<size_t>(1024) * 1024 * channels, 255);
+    for (size_t i = 0; i < px.size(); i += 97) px[i] = 0;
+    for (auto _ : state) {
+        // Each form as the compiler vectorises it best: a plain count of the bytes, a strided count of the alphas.
+        int n = 0;
+        if (channels == 1) {
+#if defined(__SSE2__)
+            // Sixteen bytes a step: the zero bytes as ones, summed by the byte-difference sum.
+            __m128i sum = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+            for (size_t i = 0; i < px.size(); i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px.data() + i));
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(v, zero), one), zero));
+            }
+            n = _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+#else
+            n = static_cast<int>(std::count(px.begin(), px.end(), uint8_t{0}));
+#endif
+        } else
+            for (size_t i = 3; i < px.size(); i += 4) n += px[i] == 0 ? 1 : 0;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_RawRecount)->ArgName("channels")->Arg(4)->Arg(1)->Unit(benchmark::kMicrosecond);
+}  // namespace
+
+// The rust layer as a one-byte mask on an R8 texture, sketched here and not in the game: a stamp of
+// radius 25 with a ring of 7 (255 rust .. 0 bare; the disc clears and counts, the ring scales down),
+// its count and the upload of its 64 x 64 rectangle, against the naive full recount and full upload
+// of the same mask. Tells whether the mask would lift the stamp's ratio, before the layer moves to it.
+namespace {
+struct MaskRig {
+    std::vector<uint8_t> mask = std::vector<uint8_t>(static_cast<size_t>(1024) * 1024, 255);
+    GLuint id = 0;
+    MaskRig() {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, 1024, 1024);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, GL_RED, GL_UNSIGNED_BYTE, mask.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glFinish();
+    }
+    ~MaskRig() { glDeleteTextures(1, &id); }
+    // Per texel of the 64 x 64 square: 256 in the disc, the ring's 8-bit weight, 0 outside.
+    std::vector<uint16_t> weights = [] {
+        constexpr int r = 25, ring = 7, e = r + ring;
+        std::vector<uint16_t> w(static_cast<size_t>(2 * e) * 2 * e, 0);
+        for (int dy = -e; dy < e; ++dy)
+            for (int dx = -e; dx < e; ++dx) {
+                const int d2 = dx * dx + dy * dy;
+                uint16_t& o = w[static_cast<size_t>(dy + e) * 2 * e + (dx + e)];
+                if (d2 <= r * r)
+                    o = 256;
+                else if (d2 <= e * e)
+                    o = static_cast<uint16_t>((static_cast<float>(ring) - (std::sqrt(static_cast<float>(d2)) - r)) / ring * 255.0f);
+            }
+        return w;
+    }();
+    // Answers the texels the disc cleared: rust left is v (256 - w) / 256, and a disc texel counts
+    // when it still had rust; no branch per texel, so the compiler vectorises the row.
+    int Stamp(int cx, int cy) {
+        constexpr int e = 32;
+        int counted = 0;
+        for (int dy = -e; dy < e; ++dy) {
+            uint8_t* row = mask.data() + static_cast<size_t>(cy + dy) * 1024 + (cx - e);
+            const uint16_t* w = weights.data() + static_cast<size_t>(dy + e) * 2 * e;
+            for (int i = 0; i < 2 * e; ++i) {
+                const int v = row[i];
+                counted += (w[i] >> 8) & (v != 0 ? 1 : 0);
+                row[i] = static_cast<uint8_t>((v * (256 - w[i])) >> 8);
+            }
+        }
+        return counted;
+    }
+};
+void BM_MaskStampCountUpload(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    World world;
+    Context()->SyncScreenSize(world);
+    if (!world.GetSystem<RenderSystem>().EnableGpu()) return;
+    const bool naive = state.range(0) != 0;
+    MaskRig rig;
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, naive ? 0 : 1024);
+    int step = 0;
+    long long counted = 0;
+    for (auto _ : state) {
+        if (step % 256 == 0) {
+            state.PauseTiming();
+            std::fill(rig.mask.begin(), rig.mask.end(), uint8_t{255});
+            state.ResumeTiming();
+        }
+        const int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
+        ++step;
+        const int c = rig.Stamp(cx, cy);
+        if (naive) {
+            __m128i sum = _mm_setzero_si128();
+            const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+            for (size_t i = 0; i < rig.mask.size(); i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rig.mask.data() + i));
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(_mm_and_si128(_mm_cmpeq_epi8(v, zero), one), zero));
+            }
+            counted += _mm_cvtsi128_si32(sum) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sum, sum));
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, GL_RED, GL_UNSIGNED_BYTE, rig.mask.data());
+        } else {
+            counted += c;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, cx - 32, cy - 32, 64, 64, GL_RED, GL_UNSIGNED_BYTE,
+                            rig.mask.data() + static_cast<size_t>(cy - 32) * 1024 + (cx - 32));
+        }
+        glFinish();
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    benchmark::DoNotOptimize(counted);
+}
+#if defined(__SSE2__)
+BENCHMARK(BM_MaskStampCountUpload)->ArgName("naive")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+#endif
 }  // namespace

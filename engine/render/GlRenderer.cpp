@@ -317,8 +317,14 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
         const auto* rt = dynamic_cast<const RenderTexture*>(&tex);
         // A fresh render target starts from its processor copy, without a read-back.
         const std::vector<Color32>& px = rt && rt->GpuNewer() ? std::vector<Color32>() : tex.Pixels32();
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.Width(), tex.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     px.empty() ? nullptr : px.data());
+        // Immutable storage: the size and the levels never change after this, so the driver can
+        // lay the image out once and skips its completeness checks on later uploads and draws.
+        int levels = 1;
+        if (tex.HasMipmaps())
+            for (int n = std::max(tex.Width(), tex.Height()); n > 1; n >>= 1) ++levels;
+        glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, tex.Width(), tex.Height());
+        if (!px.empty())
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.Width(), tex.Height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         tex.CountUpload(static_cast<long long>(tex.Width()) * tex.Height());
         s.pending = {};
         if (tex.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);

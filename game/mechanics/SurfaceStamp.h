@@ -83,6 +83,16 @@ public:
         if (y0 >= y1 || cx - e >= w || cx + e <= 0) return res;
         int minX = w, minY = h, maxX = -1, maxY = -1;
         engine::Color32* px = texture_->MutablePixels();
+        // Rows lie a texture width apart, a stride no hardware prefetcher follows, so each row's first
+        // touch waits for memory in turn: ask for every row's cache lines first, and they arrive together.
+        {
+            const int x0 = std::max(cx - e, 0), x1 = std::min(cx + e, w);
+            for (int y = y0; y < y1; ++y) {
+                const char* a = reinterpret_cast<const char*>(px + static_cast<size_t>(y) * w + x0);
+                const char* b = reinterpret_cast<const char*>(px + static_cast<size_t>(y) * w + x1);
+                for (; a < b; a += 64) __builtin_prefetch(a, 1);
+            }
+        }
         for (int y = y0; y < y1; ++y) {
             const Span& sp = shape.rows[static_cast<size_t>(y - cy + e)];
             if (sp.outer < 0) continue;
