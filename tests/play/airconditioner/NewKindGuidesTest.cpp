@@ -22,6 +22,7 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -182,16 +183,10 @@ protected:
     }
 
     void PlayOut(const std::function<void(game::ItemBase*)>& eachStep = {}) {
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* item) {
             if (eachStep) eachStep(item);
             player_->WorkOnce();
-        }
+        });
         ASSERT_TRUE(bench->group->isSuccess) << player_->WorkedText();
         EXPECT_FALSE(bench->guides->isShowGuide) << "a hint outlives its level part";
         StepFrames(60);

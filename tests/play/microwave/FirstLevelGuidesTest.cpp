@@ -14,6 +14,7 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -64,13 +65,7 @@ TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
         player_.emplace(App(), bench->camera, bench->front, bench->group);
         std::vector<std::string> steps;
         std::string last;
-        const long until = App().FramesRun() + 9000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
             const std::string step = item->Name() + (item->isPart02 ? " back" : "");
             auto want = HintFor(item);
             ASSERT_TRUE(want) << levelPart << ": " << step << " is not a step of the first level";
@@ -83,7 +78,8 @@ TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
                 last = step;
             }
             player_->WorkOnce();
-        }
+        });
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(bench->group->isSuccess) << levelPart << " after " << testing::PrintToString(steps);
         EXPECT_FALSE(guides->isShowGuide) << levelPart << ": a hint outlives its level part";
         for (auto& item : guides->guideArr) EXPECT_FALSE(item->gameObject()->ActiveSelf());
@@ -98,13 +94,10 @@ TEST_F(FirstLevelGuidesTest, ALevelWithoutGuidePartsShowsNoHint) {
     ASSERT_TRUE(game::LevelController::SetFreeLevel(2, 0));
     ASSERT_NE(bench->StartLevelPart(), nullptr);
     player_.emplace(App(), bench->camera, bench->front, bench->group);
-    const long until = App().FramesRun() + 9000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        if (player_->Listening()) {
-            EXPECT_FALSE(bench->guides->isShowGuide) << player_->Listening()->Name();
-        }
-        if (!player_->WorkOnce()) StepFrames(5);
-    }
+    PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
+        EXPECT_FALSE(bench->guides->isShowGuide) << item->Name();
+        player_->WorkOnce();
+    });
     EXPECT_TRUE(bench->group->isSuccess);
 }
 

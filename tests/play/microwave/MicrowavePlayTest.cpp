@@ -24,6 +24,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/StepShots.h"
 #include "tests/support/PlayTest.h"
 
@@ -189,48 +190,24 @@ struct LevelPartCase {
 class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
     // What the player worked and which items are mid-phase, for a failure message.
-    std::string Describe() {
-        std::string out = "worked: " + Player().WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
+    std::string Describe() { return "worked: " + Player().WorkedText() + MidPhaseText(*bench->group); }
 };
 
 // Every part kind of the microwave is met in the first levels; each level part plays to its success sequence.
 TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     const LevelPartCase& c = GetParam();
     engine::LogCapture log;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(c.levelPart, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);  // the HUD's shelf takes the parts to fit
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, c.levelPart);
+    ASSERT_NE(bench->group, nullptr);
 
     // One screenshot (on request) as each item starts listening for taking off and again for putting back.
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
+    PhaseNames names(prefix);
     const long start = App().FramesRun();
-    const long until = start + 9000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
-        }
+    PlayListening(App(), *bench->group, Player(), 9000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) Shot(*name);
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
     RecordProperty("secondsToSuccess", std::to_string((App().FramesRun() - start) / 60));
     StepFrames(90);  // the camera's success move and the appliance's show
@@ -238,15 +215,8 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     ExpectSuccess();
 
     // Each named part is worked, first touched in the order given.
-    const std::vector<std::string>& worked = Player().Worked();
-    size_t last = 0;
-    for (const std::string& name : c.mustWork) {
-        auto it = std::find(worked.begin(), worked.end(), name);
-        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-        const auto at = static_cast<size_t>(it - worked.begin());
-        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-        last = at;
-    }
+    ExpectWorkedInOrder(Player().Worked(), c.mustWork, [&] { return Describe(); });
+    if (HasFatalFailure()) return;
     ExpectNoWarnings(log);
 }
 

@@ -24,6 +24,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -51,13 +52,8 @@ protected:
         return *player_;
     }
     void Load(int levelPart) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
+        bench->group = LoadLevelPart(*bench->ui, levelPart);
+        ASSERT_NE(bench->group, nullptr);
     }
     template <class T>
     T* PartNamed(const std::string& name) {
@@ -166,16 +162,10 @@ protected:
     }
     // Plays the level part on to its success show, one gesture at a time; eachStep sees what listens.
     void PlayOut(const std::function<void(game::ItemBase*)>& eachStep) {
-        const long until = App().FramesRun() + 15000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* next = Player().Listening();
-            if (!next) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, Player(), 15000, [&](game::ItemBase* next) {
             eachStep(next);
             WorkOnce(next, 0);
-        }
+        });
         ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
     }
     std::string Worked() const {
@@ -204,24 +194,14 @@ TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {
     engine::LogCapture log;
     Load(c.levelPart);
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 15000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 15000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) {
             StepFrames(20);
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            Shot(*name);
         }
         WorkOnce(next, 0);
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
     StepFrames(90);
     Shot(prefix + "success");

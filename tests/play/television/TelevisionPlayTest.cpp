@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -63,14 +64,7 @@ protected:
         if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
         return *player_;
     }
-    std::string Describe() {
-        std::string out = "worked: " + Player().WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
+    std::string Describe() { return "worked: " + Player().WorkedText() + MidPhaseText(*bench->group); }
     void Shot(const std::string& name) { shots_.Shot(name); }
 
     std::optional<MicrowaveBench> bench;
@@ -81,35 +75,19 @@ protected:
 TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
     const LevelPartCase& c = GetParam();
     engine::LogCapture log;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(c.levelPart, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, c.levelPart);
+    ASSERT_NE(bench->group, nullptr);
 
     const std::string prefix = "tv" + std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* next) {
+        std::string phase = PhaseOf(*next);
         if (auto* film = dynamic_cast<game::Film*>(next))
             phase += "-" + std::string(engine::reflect::TypeOf<game::Film::state>().EnumName(
                                 static_cast<int>(film->currState)));
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
-        }
+        if (auto name = names.Next(phase)) Shot(*name);
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
     StepFrames(90);  // the camera's success move and the show
     Shot(prefix + "success");
@@ -131,15 +109,8 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
         return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
     }, 600));
 
-    const std::vector<std::string>& worked = Player().Worked();
-    size_t last = 0;
-    for (const std::string& name : c.mustWork) {
-        auto it = std::find(worked.begin(), worked.end(), name);
-        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-        const auto at = static_cast<size_t>(it - worked.begin());
-        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-        last = at;
-    }
+    ExpectWorkedInOrder(Player().Worked(), c.mustWork, [&] { return Describe(); });
+    if (HasFatalFailure()) return;
     for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
 }
 
@@ -149,13 +120,8 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
 // With RB_SCREENSHOT_DIR set, each of these moments is a picture.
 TEST_F(TelevisionPlayTest, FilmInStrokesAndASticker) {
     using S = game::Film::state;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(3005, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, 3005);
+    ASSERT_NE(bench->group, nullptr);
     auto* film = bench->group->gameObject()->GetComponentInChildren<game::Film>(true);
     auto* sticker = bench->group->gameObject()->GetComponentInChildren<game::Sticker>(true);
     ASSERT_TRUE(film && sticker);
@@ -250,21 +216,15 @@ protected:
         game::GuidePanel* guides = bench->guides;
         const std::string where = "level " + std::to_string(level) + " part " +
                                   std::to_string(game::LevelController::GetCurrLevelPart());
-        const long until = App().FramesRun() + 12000;
         std::string last;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = Player().Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* item) {
             std::optional<Guide> want;
             std::string step = item->Name();
             if (auto* film = dynamic_cast<game::Film*>(item)) {
                 using S = game::Film::state;
                 if (film->currState == S::trans) {
                     StepFrames(5);
-                    continue;
+                    return;
                 }
                 seen.film = true;
                 want = film->currState == S::bubbles ? Guide::rubItem : Guide::Arrow;
@@ -287,7 +247,7 @@ protected:
                 EXPECT_FALSE(guides->isShowGuide) << where << ": a hint on " << step;
             }
             Player().WorkOnce();
-        }
+        });
         EXPECT_TRUE(bench->group->isSuccess) << where << "\n" << Describe();
         EXPECT_FALSE(guides->isShowGuide) << where << ": a hint outlives its level part";
         StepFrames(120);

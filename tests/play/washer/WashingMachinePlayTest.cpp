@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -45,13 +46,8 @@ protected:
         return *player_;
     }
     void Load(int levelPart) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
+        bench->group = LoadLevelPart(*bench->ui, levelPart);
+        ASSERT_NE(bench->group, nullptr);
     }
     template <class T>
     T* PartNamed(const std::string& name) {
@@ -76,24 +72,14 @@ TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
     engine::LogCapture log;
     Load(c.levelPart);
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) {
             StepFrames(20);
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            Shot(*name);
         }
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Player().WorkedText();
     StepFrames(90);
     Shot(prefix + "success");
@@ -174,13 +160,7 @@ TEST_P(WasherGuideTest, ANewKindShowsItsHintOnItsFirstLevelOnly) {
     ASSERT_NE(guides, nullptr);
     const std::string levelPart = std::to_string(game::LevelController::GetCurrLevelPart());
     bool seen = false;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* item = Player().Listening();
-        if (!item) {
-            StepFrames(5);
-            continue;
-        }
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* item) {
         StepFrames(2);
         if (item->Name() == c.part) {
             seen = true;
@@ -195,7 +175,8 @@ TEST_P(WasherGuideTest, ANewKindShowsItsHintOnItsFirstLevelOnly) {
             EXPECT_FALSE(guides->isShowGuide) << levelPart << ": " << item->Name() << " shows a hint";
         }
         Player().WorkOnce();
-    }
+    });
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << Player().WorkedText();
     EXPECT_TRUE(seen) << levelPart << ": " << c.part << " never waited";
     EXPECT_FALSE(guides->isShowGuide) << levelPart << ": a hint outlives its level part";
@@ -224,39 +205,6 @@ protected:
         player_.reset();
         bench.reset();
     }
-    // The screen rectangle of what a part shows (its active renderers), or of a HUD element.
-    struct Box {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        void Add(float x, float y) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    };
-    Box PartBox(game::ItemBase* item) {
-        Box b;
-        for (auto* r : item->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-            if (!r->Enabled() || !r->gameObject()->ActiveInHierarchy()) continue;
-            const engine::Bounds wb = r->WorldBounds();
-            for (int k = 0; k < 8; ++k) {
-                const engine::Vec3 c((k & 1) ? wb.Max().x : wb.Min().x, (k & 2) ? wb.Max().y : wb.Min().y,
-                                     (k & 4) ? wb.Max().z : wb.Min().z);
-                const engine::Vec3 s = bench->camera->WorldToScreenPoint(c);
-                b.Add(s.x, s.y);
-            }
-        }
-        return b;
-    }
-    std::optional<Box> HudBox(const std::string& path) {
-        engine::GameObject* go = bench->hud->gameObject()->FindChild(path);
-        if (!go || !go->ActiveInHierarchy()) return std::nullopt;
-        auto* rt = go->GetComponent<engine::ui::RectTransform>();
-        if (!rt) return std::nullopt;
-        engine::Vec3 corners[4];
-        rt->GetWorldCorners(corners);
-        Box b;
-        for (auto& c : corners) b.Add(c.x, c.y);
-        return b;
-    }
     std::optional<MicrowaveBench> bench;
     std::optional<AppliancePlayer> player_;
     StepShots shots_;
@@ -266,42 +214,21 @@ TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
     const auto [w, h] = GetParam();
     const std::string size = std::to_string(w) + "x" + std::to_string(h);
     for (int levelPart : {1005, 1006}) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
+        bench->group = LoadLevelPart(*bench->ui, levelPart);
+        ASSERT_NE(bench->group, nullptr);
         player_.emplace(App(), bench->camera, bench->front, bench->group);
         std::string last;
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
-            const std::string phase = item->Name() + (item->isPart02 ? "-back" : "");
+        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* item) {
+            const std::string phase = PhaseOf(*item);
             if (phase != last) {
                 last = phase;
                 StepFrames(40);  // the camera settles on the pose
                 shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-                const Box part = PartBox(item);
-                EXPECT_GE(part.x0, 0.0f) << size << " " << phase << " runs off the left edge";
-                EXPECT_LE(part.x1, static_cast<float>(w)) << size << " " << phase << " runs off the right edge";
-                EXPECT_GE(part.y0, 0.0f) << size << " " << phase << " runs off the bottom";
-                EXPECT_LE(part.y1, static_cast<float>(h)) << size << " " << phase << " runs off the top";
-                for (const char* hud : {"TopUI/OperationLineBg", "Trash"}) {
-                    if (auto b = HudBox(hud)) {
-                        EXPECT_FALSE(part.Meets(*b)) << size << " " << phase << " lies under " << hud << ": part (" << part.x0 << ", "
-                                                     << part.y0 << ")-(" << part.x1 << ", " << part.y1 << "), hud (" << b->x0
-                                                     << ", " << b->y0 << ")-(" << b->x1 << ", " << b->y1 << ")";
-                    }
-                }
+                ExpectFramedClearOfHud(PartScreenBox(*bench->camera, *item->gameObject(), false), *bench->hud, w, h,
+                                       size + " " + phase);
             }
             player_->WorkOnce();
-        }
+        });
         ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
         StepFrames(60);
     }
