@@ -20,6 +20,7 @@
 #include "game/mechanics/RotateDragDisplaceItem.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -34,16 +35,9 @@ struct LevelPartCase {
     std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
 };
 
-class ApplianceLevelPartTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+class ApplianceLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    ApplianceLevelPartTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~ApplianceLevelPartTest() override {
-        player_.reset();
-        bench.reset();
-    }
+    ApplianceLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
     std::string Describe() { return "worked: " + player_->WorkedText() + MidPhaseText(*bench->group); }
     // Loads a level part as the developer jump does, plays it to success and checks what was worked.
     void PlayLevelPart(const LevelPartCase& c, Effect effect) {
@@ -77,10 +71,6 @@ protected:
         if (HasFatalFailure()) return;
         for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
     }
-
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
 };
 
 class AirConditionerLevelPartTest : public ApplianceLevelPartTest {};

@@ -22,6 +22,7 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -105,16 +106,9 @@ float AngleGap(float a, float b) {
     return std::abs(d);
 }
 
-class NewKindGuidesTest : public PlayTest {
+class NewKindGuidesTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    NewKindGuidesTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~NewKindGuidesTest() override {
-        player_.reset();
-        bench.reset();
-    }
+    NewKindGuidesTest() : BenchPlayTest(StepShots::Screen()) {}
 
     void Start(const Seat& seat) {
         game::LevelController::Init();
@@ -192,9 +186,6 @@ protected:
         StepFrames(60);
     }
 
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
     std::vector<std::string> checked_;
 };
 

@@ -14,6 +14,7 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -34,20 +35,7 @@ std::optional<Guide> HintFor(game::ItemBase* item) {
 
 std::string Name(Guide g) { return engine::reflect::TypeOf<Guide>().EnumName(static_cast<int>(g)); }
 
-class FirstLevelGuidesTest : public PlayTest {
-protected:
-    FirstLevelGuidesTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~FirstLevelGuidesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
-};
+using FirstLevelGuidesTest = BenchPlayTest<MicrowaveBench>;
 
 TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
     game::LevelController::Init();

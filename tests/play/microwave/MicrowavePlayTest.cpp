@@ -24,6 +24,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/StepShots.h"
 #include "tests/support/PlayTest.h"
@@ -34,18 +35,8 @@ using Effect = game::EffectController::EffectType;
 
 namespace {
 
-class MicrowavePlayTest : public PlayTest {
+class MicrowavePlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    MicrowavePlayTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~MicrowavePlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-
     template <class T>
     T* PartNamed(const std::string& name) {
         engine::GameObject* go = bench->group->gameObject()->FindChild(name);
@@ -53,14 +44,6 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& done, int frames = 400) { return RunUntil(done, frames); }
 
-    // The shared gesture driver, on whichever appliance is on the bench now.
-    AppliancePlayer& Player() {
-        if (!player_ || playerGroup_ != bench->group) {
-            player_.emplace(App(), bench->camera, bench->front, bench->group);
-            playerGroup_ = bench->group;
-        }
-        return *player_;
-    }
     // Unscrews (or screws in) every screw of the casing in turn.
     void TurnScrews(bool in) {
         for (const char* name : {"Screws/Screw1", "Screws/Screw2", "Screws/Screw3"}) {
@@ -81,13 +64,6 @@ protected:
     static void ExpectNoWarnings(const engine::LogCapture& log) {
         for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
     }
-
-    std::optional<MicrowaveBench> bench;
-
-private:
-    StepShots shots_;
-    std::optional<AppliancePlayer> player_;
-    game::Group* playerGroup_ = nullptr;
 };
 
 TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess) {

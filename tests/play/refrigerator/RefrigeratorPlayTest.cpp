@@ -24,6 +24,7 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -35,22 +36,10 @@ using game::PolishingPaint;
 
 namespace {
 
-class FridgePlayTest : public PlayTest {
+class FridgePlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    FridgePlayTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        game::LevelServices::AddPaintSwatches(*bench->tools);
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~FridgePlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
+    FridgePlayTest()
+        : BenchPlayTest(StepShots::Screen(), [](MicrowaveBench& b) { game::LevelServices::AddPaintSwatches(*b.tools); }) {}
     void Load(int levelPart) {
         bench->group = LoadLevelPart(*bench->ui, levelPart);
         ASSERT_NE(bench->group, nullptr);
@@ -174,13 +163,8 @@ protected:
         return s;
     }
 
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
     std::vector<std::string> worked_;
     std::function<void(PolishingPaint*)> toolReady_;  // called once the tool is in the hand, before the first stroke
-
-private:
-    StepShots shots_;
 };
 
 struct FridgeCase {

@@ -29,6 +29,7 @@
 #include "game/ui/UIManager.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -49,20 +50,10 @@ struct SpeakerCase {
     std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
 };
 
-class SpeakerLevelPartTest : public PlayTest, public ::testing::WithParamInterface<SpeakerCase> {
+class SpeakerLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<SpeakerCase> {
 protected:
-    SpeakerLevelPartTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~SpeakerLevelPartTest() override {
-        player_.reset();
-        bench.reset();
-    }
+    SpeakerLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
     std::string Describe() { return "worked: " + player_->WorkedText() + MidPhaseText(*bench->group); }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
 };
 
 TEST_P(SpeakerLevelPartTest, PlaysToTheSuccessShow) {
@@ -127,16 +118,7 @@ TEST(SpeakerLevelParts, EveryRowOfTheTableIsPlayedAbove) {
     EXPECT_GE(pool->size(), 4u) << "too few for the random levels";
 }
 
-class SpeakerBenchTest : public PlayTest {
-protected:
-    SpeakerBenchTest() { bench.emplace(GetWorld()); }
-    ~SpeakerBenchTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-};
+using SpeakerBenchTest = BenchPlayTest<MicrowaveBench>;
 
 // The show: the ribbon pop at once and the beat a second later, the woofer's cone pumping on each kick
 // and resting between them; after the show the confetti goes.
@@ -187,19 +169,9 @@ TEST_F(SpeakerBenchTest, TheOwnTextureSwitchKeepsTheColourOff) {
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a small phone, a tall phone and a tablet; the level parts below work every part of the speaker.
-class SpeakerPosesTest : public PlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class SpeakerPosesTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    SpeakerPosesTest() : PlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~SpeakerPosesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
+    SpeakerPosesTest() : BenchPlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {}
 };
 
 TEST_P(SpeakerPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {

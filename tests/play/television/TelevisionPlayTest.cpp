@@ -23,6 +23,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -48,28 +49,14 @@ engine::HeadlessApp::Options ScreenFromEnv() {
     return o;
 }
 
-class TelevisionPlayTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+class TelevisionPlayTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    TelevisionPlayTest() : PlayTest(ScreenFromEnv()) {
-        bench.emplace(GetWorld());
-        // As in the game: taller screens widen the view so the appliance keeps its width.
-        bench->camera->gameObject()->AddComponent<game::FitCameraFOV>();
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~TelevisionPlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
+    TelevisionPlayTest()
+        : BenchPlayTest(ScreenFromEnv(), [](MicrowaveBench& b) {
+              // As in the game: taller screens widen the view so the appliance keeps its width.
+              b.camera->gameObject()->AddComponent<game::FitCameraFOV>();
+          }) {}
     std::string Describe() { return "worked: " + Player().WorkedText() + MidPhaseText(*bench->group); }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
 };
 
 TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {

@@ -22,6 +22,7 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
@@ -30,21 +31,8 @@ using namespace rbtest;
 
 namespace {
 
-class WasherPlayTest : public PlayTest {
+class WasherPlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    WasherPlayTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~WasherPlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
     void Load(int levelPart) {
         bench->group = LoadLevelPart(*bench->ui, levelPart);
         ASSERT_NE(bench->group, nullptr);
@@ -54,11 +42,6 @@ protected:
         engine::GameObject* go = bench->group->gameObject()->FindChild(name);
         return go ? go->GetComponent<T>() : nullptr;
     }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-
-private:
-    StepShots shots_;
 };
 
 struct WasherCase {
@@ -195,19 +178,9 @@ INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a phone, a tall phone and a tablet.
-class WasherPosesTest : public PlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+class WasherPosesTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    WasherPosesTest() : PlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~WasherPosesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
+    WasherPosesTest() : BenchPlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {}
 };
 
 TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
