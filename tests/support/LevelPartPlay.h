@@ -25,6 +25,12 @@ namespace rbtest {
 
 class AppliancePlayer;
 
+// A level part to play through, and the parts the player must work on it.
+struct LevelPartCase {
+    int levelPart;
+    std::vector<std::string> mustWork;  // in order of first touch where the test checks the order
+};
+
 // Loads a level part as the developer jump does: the appliance on the bench, the HUD
 // over it (its shelf takes the parts to fit) and play started. None without an appliance.
 game::Group* LoadLevelPart(game::UIManager& ui, int levelPart);

@@ -30,21 +30,15 @@ using Effect = game::EffectController::EffectType;
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
-
 class ApplianceLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
     ApplianceLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
-    std::string Describe() { return "worked: " + player_->WorkedText() + MidPhaseText(*bench->group); }
     // Loads a level part as the developer jump does, plays it to success and checks what was worked.
     void PlayLevelPart(const LevelPartCase& c, Effect effect) {
         engine::LogCapture log;
         bench->group = LoadLevelPart(*bench->ui, c.levelPart);
         ASSERT_NE(bench->group, nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        NewPlayer();
 
         const std::string prefix = std::to_string(c.levelPart) + "-";
         PhaseNames names(prefix);

@@ -117,7 +117,7 @@ protected:
         }
         ASSERT_EQ(game::LevelController::GetCurrLevelPart(), seat.levelPart);
         ASSERT_NE(bench->StartLevelPart(), nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        NewPlayer();
     }
     // The arrow shows and points from one screen point toward another.
     void ExpectArrow(engine::Vec3 from, engine::Vec3 to, const std::string& what) {

@@ -50,7 +50,7 @@ TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
         }
         ASSERT_NE(bench->StartLevelPart(), nullptr);
         const std::string levelPart = std::to_string(game::LevelController::GetCurrLevelPart());
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        NewPlayer();
         std::vector<std::string> steps;
         std::string last;
         PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
@@ -81,7 +81,7 @@ TEST_F(FirstLevelGuidesTest, ALevelWithoutGuidePartsShowsNoHint) {
     game::LevelController::Init();
     ASSERT_TRUE(game::LevelController::SetFreeLevel(2, 0));
     ASSERT_NE(bench->StartLevelPart(), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
+    NewPlayer();
     PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
         EXPECT_FALSE(bench->guides->isShowGuide) << item->Name();
         player_->WorkOnce();

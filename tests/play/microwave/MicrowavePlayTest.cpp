@@ -158,16 +158,7 @@ TEST_F(MicrowavePlayTest, TheFirstTwoLevelsMeetEveryPartKind) {
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
-
-class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {
-protected:
-    // What the player worked and which items are mid-phase, for a failure message.
-    std::string Describe() { return "worked: " + Player().WorkedText() + MidPhaseText(*bench->group); }
-};
+class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {};
 
 // Every part kind of the microwave is met in the first levels; each level part plays to its success sequence.
 TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {

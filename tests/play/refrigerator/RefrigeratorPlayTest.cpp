@@ -167,10 +167,7 @@ protected:
     std::function<void(PolishingPaint*)> toolReady_;  // called once the tool is in the hand, before the first stroke
 };
 
-struct FridgeCase {
-    int levelPart;
-    std::vector<std::string> mustWork;
-};
+using FridgeCase = LevelPartCase;
 class FridgeLevelPartTest : public FridgePlayTest, public ::testing::WithParamInterface<FridgeCase> {};
 
 TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {

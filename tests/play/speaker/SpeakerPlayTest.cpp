@@ -45,22 +45,18 @@ game::Group* LoadLevelPart(MicrowaveBench& bench, int levelPart) {
     return bench.group;
 }
 
-struct SpeakerCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
+using SpeakerCase = LevelPartCase;  // the parts in order of first touch
 
 class SpeakerLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<SpeakerCase> {
 protected:
     SpeakerLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
-    std::string Describe() { return "worked: " + player_->WorkedText() + MidPhaseText(*bench->group); }
 };
 
 TEST_P(SpeakerLevelPartTest, PlaysToTheSuccessShow) {
     const SpeakerCase& c = GetParam();
     engine::LogCapture log;
     ASSERT_NE(LoadLevelPart(*bench, c.levelPart), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
+    NewPlayer();
     PhaseNames names("speaker-" + std::to_string(c.levelPart) + "-");
     PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* next) {
         if (auto name = names.Next(PhaseOf(*next))) {
@@ -124,7 +120,7 @@ using SpeakerBenchTest = BenchPlayTest<MicrowaveBench>;
 // and resting between them; after the show the confetti goes.
 TEST_F(SpeakerBenchTest, TheConePumpsToTheBeat) {
     ASSERT_NE(LoadLevelPart(*bench, 2002), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
+    NewPlayer();
     auto* audio = bench->group->gameObject()->GetComponent<game::Audio>();
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(audio->Enabled()) << "the show waits for the repair";
@@ -169,47 +165,29 @@ TEST_F(SpeakerBenchTest, TheOwnTextureSwitchKeepsTheColourOff) {
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a small phone, a tall phone and a tablet; the level parts below work every part of the speaker.
-class SpeakerPosesTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    SpeakerPosesTest() : BenchPlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {}
-};
+using SpeakerPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(SpeakerPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const auto [w, h] = GetParam();
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    for (int levelPart : {2001, 2008, 2009, 2010}) {
-        ASSERT_NE(LoadLevelPart(*bench, levelPart), nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
-        std::string last;
-        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* item) {
-            const std::string phase = PhaseOf(*item);
-            if (phase != last) {
-                last = phase;
-                StepFrames(40);  // the camera settles on the pose
-                shots_.Shot("speaker-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-                // What a part shows on the appliance: the shelf's copies are on another layer.
-                ScreenBox part = PartScreenBox(*bench->camera, *item->gameObject(), true);
-                if (auto* cap = dynamic_cast<game::DragMoveCap*>(item); cap && item->isPart02) {
-                    // A cover waiting to go back on rests aside, partly off the screen: the finger's grip on it must show.
-                    const engine::Vec3 grip = bench->camera->WorldToScreenPoint(player_->CapCentre(cap));
-                    part = ScreenBox{};
-                    part.Add(grip.x - 20, grip.y - 20);
-                    part.Add(grip.x + 20, grip.y + 20);
-                }
-                ExpectFramedClearOfHud(part, *bench->hud, w, h, size + " " + phase);
-            }
-            player_->WorkOnce();
-        });
-        ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
-        StepFrames(60);
-    }
+    const int w = GetParam().first, h = GetParam().second;
+    const std::string size = SizeText(GetParam());
+    PlayPoses({2001, 2008, 2009, 2010}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
+        shots_.Shot("speaker-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+        // What a part shows on the appliance: the shelf's copies are on another layer.
+        ScreenBox part = PartScreenBox(*bench->camera, *item->gameObject(), true);
+        if (auto* cap = dynamic_cast<game::DragMoveCap*>(item); cap && item->isPart02) {
+            // A cover waiting to go back on rests aside, partly off the screen: the finger's grip on it must show.
+            const engine::Vec3 grip = bench->camera->WorldToScreenPoint(player_->CapCentre(cap));
+            part = ScreenBox{};
+            part.Add(grip.x - 20, grip.y - 20);
+            part.Add(grip.x + 20, grip.y + 20);
+        }
+        ExpectFramedClearOfHud(part, *bench->hud, w, h, size + " " + phase);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, SpeakerPosesTest,
                          ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SpeakerPosesTest::SizeName);
 
 // The new-appliance screen shows the whole speaker in its picture, turning, with room round it.
 class SpeakerPreviewTest : public PlayTest {

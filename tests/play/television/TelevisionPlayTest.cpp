@@ -33,10 +33,6 @@ using engine::Vec3;
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
 
 // RB_PLAY_SIZE=WxH plays on another screen (pictures of the poses on tall and wide screens).
 engine::HeadlessApp::Options ScreenFromEnv() {
@@ -56,7 +52,6 @@ protected:
               // As in the game: taller screens widen the view so the appliance keeps its width.
               b.camera->gameObject()->AddComponent<game::FitCameraFOV>();
           }) {}
-    std::string Describe() { return "worked: " + Player().WorkedText() + MidPhaseText(*bench->group); }
 };
 
 TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {

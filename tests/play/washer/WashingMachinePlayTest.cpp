@@ -44,10 +44,7 @@ protected:
     }
 };
 
-struct WasherCase {
-    int levelPart;
-    std::vector<std::string> mustWork;
-};
+using WasherCase = LevelPartCase;
 class WasherLevelPartTest : public WasherPlayTest, public ::testing::WithParamInterface<WasherCase> {};
 
 TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
@@ -178,40 +175,20 @@ INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a phone, a tall phone and a tablet.
-class WasherPosesTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    WasherPosesTest() : BenchPlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {}
-};
+using WasherPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const auto [w, h] = GetParam();
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    for (int levelPart : {1005, 1006}) {
-        bench->group = LoadLevelPart(*bench->ui, levelPart);
-        ASSERT_NE(bench->group, nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
-        std::string last;
-        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* item) {
-            const std::string phase = PhaseOf(*item);
-            if (phase != last) {
-                last = phase;
-                StepFrames(40);  // the camera settles on the pose
-                shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-                ExpectFramedClearOfHud(PartScreenBox(*bench->camera, *item->gameObject(), false), *bench->hud, w, h,
-                                       size + " " + phase);
-            }
-            player_->WorkOnce();
-        });
-        ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
-        StepFrames(60);
-    }
+    const int w = GetParam().first, h = GetParam().second;
+    const std::string size = SizeText(GetParam());
+    PlayPoses({1005, 1006}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
+        shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+        ExpectFramedClearOfHud(PartScreenBox(*bench->camera, *item->gameObject(), false), *bench->hud, w, h, size + " " + phase);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WasherPosesTest,
                          ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         WasherPosesTest::SizeName);
 
 // The first two washing-machine levels bring every kind of its parts.
 TEST_F(WasherPlayTest, TheFirstWasherLevelsMeetEveryPartKind) {
