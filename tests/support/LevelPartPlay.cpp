@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/HeadlessApp.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -71,6 +72,15 @@ void ExpectWorkedInOrder(const std::vector<std::string>& worked, const std::vect
         EXPECT_GE(at, last) << name << " is worked out of order\n" << describe();
         last = at;
     }
+}
+
+bool SuccessScreenOpened(const game::UIManager& ui) {
+    const auto& o = ui.OpenedUI();
+    return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
+}
+
+void ExpectNoWarnings(const engine::LogCapture& log) {
+    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
 }
 
 void ScreenBox::Add(float x, float y) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Camera;
+class LogCapture;
 class GameObject;
 class HeadlessApp;
 }  // namespace engine
@@ -63,6 +64,12 @@ private:
 // Each of mustWork was worked, first touched in the order given; describe adds context to a failure.
 void ExpectWorkedInOrder(const std::vector<std::string>& worked, const std::vector<std::string>& mustWork,
                          const std::function<std::string()>& describe);
+
+// True once the level part's success screen is among the open screens.
+bool SuccessScreenOpened(const game::UIManager& ui);
+
+// Every warning or error the capture holds fails the test.
+void ExpectNoWarnings(const engine::LogCapture& log);
 
 // A rectangle in screen pixels, empty until a point is added.
 struct ScreenBox {

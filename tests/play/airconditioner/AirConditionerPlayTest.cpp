@@ -57,13 +57,10 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return confetti->ActiveInHierarchy(); }, 150));
         StepFrames(40);
         shots_.Shot(prefix + "success");
-        ASSERT_TRUE(RunUntil([&] {
-            const auto& o = bench->ui->OpenedUI();
-            return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-        }, 600));
+        ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
         ExpectWorkedInOrder(player_->Worked(), c.mustWork, [&] { return Describe(); });
         if (HasFatalFailure()) return;
-        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+        ExpectNoWarnings(log);
     }
 };
 

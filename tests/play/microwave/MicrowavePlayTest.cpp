@@ -56,13 +56,7 @@ protected:
     void ExpectSuccess() {
         ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }, 600));
         // The HUD may have been opened when play started; the success screen follows.
-        ASSERT_TRUE(WaitFor([&] {
-            const auto& o = bench->ui->OpenedUI();
-            return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-        }, 600));
-    }
-    static void ExpectNoWarnings(const engine::LogCapture& log) {
-        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+        ASSERT_TRUE(WaitFor([&] { return SuccessScreenOpened(*bench->ui); }, 600));
     }
 };
 

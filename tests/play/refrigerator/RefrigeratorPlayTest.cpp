@@ -188,7 +188,7 @@ TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {
     Shot(prefix + "success");
     for (const std::string& name : c.mustWork)
         EXPECT_NE(std::find(worked_.begin(), worked_.end(), name), worked_.end()) << name << " is never worked: " << Worked();
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevelParts, FridgeLevelPartTest,

@@ -71,13 +71,10 @@ TEST_P(SpeakerLevelPartTest, PlaysToTheSuccessShow) {
     ASSERT_TRUE(RunUntil([&] { return confetti->ActiveInHierarchy(); }, 150));
     StepFrames(64);  // on the first kick
     shots_.Shot("speaker-" + std::to_string(c.levelPart) + "-success");
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& o = bench->ui->OpenedUI();
-        return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-    }, 600));
+    ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
     ExpectWorkedInOrder(player_->Worked(), c.mustWork, [&] { return Describe(); });
     if (HasFatalFailure()) return;
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 const std::vector<SpeakerCase>& Cases() {
@@ -235,7 +232,7 @@ TEST_F(SpeakerPreviewTest, TheWholeSpeakerStandsInItsPicture) {
     EXPECT_GT(left, 0.03f);
     EXPECT_LT(right, 0.97f);
     EXPECT_GT(hi - lo, 0.7f) << "the speaker is lost in its picture";
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 }  // namespace

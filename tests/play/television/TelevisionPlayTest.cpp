@@ -86,14 +86,11 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
     float moved = u1 - u0;  // two texture widths a second to the left, kept within one repeat
     if (moved > 0) moved -= 1;
     EXPECT_NEAR(moved, -2.0f * 6 / 60, 1e-3f) << u0 << " -> " << u1;
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& o = bench->ui->OpenedUI();
-        return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-    }, 600));
+    ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
 
     ExpectWorkedInOrder(Player().Worked(), c.mustWork, [&] { return Describe(); });
     if (HasFatalFailure()) return;
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 // The film and the sticker worked step by step, as a player does it in several

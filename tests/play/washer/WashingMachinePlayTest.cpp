@@ -66,7 +66,7 @@ TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
     const auto& worked = Player().Worked();
     for (const std::string& name : c.mustWork)
         EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name << " is never worked: " << Player().WorkedText();
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevelParts, WasherLevelPartTest,
