@@ -59,6 +59,17 @@ struct StampRig {
         world.GetSystem<RenderSystem>().Gpu()->EnsureTexture(*tex);  // first, full upload
         ok = true;
     }
+    // False, with the benchmark skipped, when there is no GL ES 3 context to run on.
+    bool Ready(benchmark::State& state) const {
+        if (!ok) state.SkipWithError("no off-screen GL ES 3 context");
+        return ok;
+    }
+    // The next disc's centre, on a walk over the texture that keeps a radius-30 disc inside it.
+    void NextCentre(int& cx, int& cy) {
+        cx = 40 + (steps * 37) % 944, cy = 40 + (steps * 53) % 944;
+        ++steps;
+    }
+    int steps = 0;  // centres handed out so far
 };
 
 // A filled disc, as surface repairs stamp it; marks the touched rectangle.
@@ -73,17 +84,13 @@ void DrawDisc(Texture& t, int cx, int cy, int radius, Color32 colour) {
 
 void Stamp(benchmark::State& state, bool wholeTexture) {
     StampRig rig;
-    if (!rig.ok) {
-        state.SkipWithError("no off-screen GL ES 3 context");
-        return;
-    }
-    int step = 0;
+    if (!rig.Ready(state)) return;
     long long before = rig.tex->UploadedTexels();
     GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
     for (auto _ : state) {
-        int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
-        ++step;
-        Color32 c{static_cast<uint8_t>(step), 200, 90, 255};
+        int cx, cy;
+        rig.NextCentre(cx, cy);
+        Color32 c{static_cast<uint8_t>(rig.steps), 200, 90, 255};
         DrawDisc(*rig.tex, cx, cy, 30, c);
         if (wholeTexture) rig.tex->MarkDirty({0, 0, 1024, 1024});
         rig.tex->Apply(false);
@@ -104,21 +111,17 @@ BENCHMARK(BM_StampDiscUploadWholeTexture)->Unit(benchmark::kMicrosecond);
 // the upload meets a texture the GPU still reads.
 void Upload(benchmark::State& state, bool wholeTexture) {
     StampRig rig;
-    if (!rig.ok) {
-        state.SkipWithError("no off-screen GL ES 3 context");
-        return;
-    }
+    if (!rig.Ready(state)) return;
     const bool draw = state.range(0) != 0;
     auto& rs = rig.world.GetSystem<RenderSystem>();
     GameObject* camObject = rig.world.CreateObject("Camera");
     camObject->transform()->SetPosition({0, 0, -2});
     camObject->AddComponent<Camera>();
     GlRenderer* gpu = rs.Gpu();
-    int step = 0;
     const long long before = rig.tex->UploadedTexels();
     for (auto _ : state) {
-        const int cx = 40 + (step * 37) % 944, cy = 40 + (step * 53) % 944;
-        ++step;
+        int cx, cy;
+        rig.NextCentre(cx, cy);
         rig.tex->MarkDirty(wholeTexture ? RectInt{0, 0, 1024, 1024} : RectInt{cx - 30, cy - 30, 61, 61});
         rig.tex->Apply(false);
         if (draw) rs.RenderFrame();
@@ -133,16 +136,14 @@ void BM_UploadWholeTexture(benchmark::State& state) { Upload(state, true); }
 // copy, with the row length and skips set around the call and reset after it.
 void BM_UploadDiscRectRowLengthAndSkips(benchmark::State& state) {
     StampRig rig;
-    if (!rig.ok) {
-        state.SkipWithError("no off-screen GL ES 3 context");
-        return;
-    }
+    if (!rig.Ready(state)) return;
     GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
     const std::vector<Color32>& px = rig.tex->Pixels32();
-    int step = 0;
     for (auto _ : state) {
-        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
-        ++step;
+        int x, y;
+        rig.NextCentre(x, y);
+        x -= 30;  // the disc's rectangle
+        y -= 30;
         glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 1024);
@@ -160,17 +161,15 @@ void BM_UploadDiscRectRowLengthAndSkips(benchmark::State& state) {
 // Packed into a small block first, then sent with tight rows.
 void BM_UploadDiscRectPacked(benchmark::State& state) {
     StampRig rig;
-    if (!rig.ok) {
-        state.SkipWithError("no off-screen GL ES 3 context");
-        return;
-    }
+    if (!rig.Ready(state)) return;
     GlRenderer* gpu = rig.world.GetSystem<RenderSystem>().Gpu();
     const std::vector<Color32>& px = rig.tex->Pixels32();
     std::vector<Color32> block(61 * 61);
-    int step = 0;
     for (auto _ : state) {
-        const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
-        ++step;
+        int x, y;
+        rig.NextCentre(x, y);
+        x -= 30;  // the disc's rectangle
+        y -= 30;
         for (int r = 0; r < 61; ++r) std::memcpy(&block[r * 61], &px[(y + r) * 1024 + x], 61 * 4);
         glBindTexture(GL_TEXTURE_2D, rig.tex->Gpu().id);
         glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, 61, 61, GL_RGBA, GL_UNSIGNED_BYTE, block.data());

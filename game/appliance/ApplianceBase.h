@@ -1,11 +1,13 @@
 #pragma once
 // An appliance's own success behaviour (a door swinging open, a screen
 // lighting up). It stays disabled until the appliance is repaired.
+#include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "game/presentation/EffectController.h"
+#include "game/presentation/SenseManager.h"
 
 namespace game {
 
@@ -32,6 +34,26 @@ protected:
         fx->SetActive(false);
         fx->SetActive(true);
         return fx;
+    }
+    // Puts the shared effect of one kind away, if it is loaded.
+    static void HideSuccessEffect(EffectController::EffectType type) {
+        if (engine::GameObject* fx = SuccessEffect(type)) fx->SetActive(false);
+    }
+    // The model's own success animation, when it has one.
+    static void PlaySuccessAnimation(engine::anim::Animator* animator) {
+        if (!animator) return;
+        animator->SetEnabled(true);
+        animator->SetTrigger("Success");
+    }
+    // The ribbon pop now and the appliance's own sound delay seconds later; the sound is
+    // cancelled with the behaviour's other invokes when it goes first.
+    void PlaySuccessSounds(SenseManager::SoundType own, float delay) {
+        SenseManager* sense = SenseManager::InstanceOrNull();
+        if (!sense) return;
+        sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
+        Invoke("PlayOwnSound", delay, [own] {
+            if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(own);
+        });
     }
 };
 

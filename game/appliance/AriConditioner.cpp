@@ -9,20 +9,12 @@ namespace game {
 
 void AriConditioner::DoSuccessBehaviour() {
     BurstSuccessEffect(EffectController::EffectType::airConditionerSuccess, effectOffset);
-    if (engine::anim::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        a->SetTrigger("Success");
-    }
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::AirCondition);
-    });
+    PlaySuccessAnimation(animator.Get());
+    PlaySuccessSounds(SenseManager::SoundType::AirCondition, kOwnSoundDelay);
 }
 
 void AriConditioner::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::airConditionerSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::airConditionerSuccess);
 }
 
 void AriConditioner::OnDestroy() { CancelInvoke(); }

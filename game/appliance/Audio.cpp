@@ -9,20 +9,12 @@ namespace game {
 
 void Audio::DoSuccessBehaviour() {
     BurstSuccessEffect(EffectController::EffectType::audioSuccess, effectOffset);
-    if (engine::anim::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        a->SetTrigger("Success");
-    }
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Audio);
-    });
+    PlaySuccessAnimation(animator.Get());
+    PlaySuccessSounds(SenseManager::SoundType::Audio, kOwnSoundDelay);
 }
 
 void Audio::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::audioSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::audioSuccess);
 }
 
 void Audio::OnDestroy() { CancelInvoke(); }

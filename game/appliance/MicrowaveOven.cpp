@@ -14,16 +14,8 @@ namespace game {
 
 void MicrowaveOven::DoSuccessBehaviour() {
     BurstSuccessEffect(EffectController::EffectType::mircowaveOvenSuccess, effectOffset);
-    if (engine::anim::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        a->SetTrigger("Success");
-    }
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Microwave);
-    });
+    PlaySuccessAnimation(animator.Get());
+    PlaySuccessSounds(SenseManager::SoundType::Microwave, kOwnSoundDelay);
 }
 
 engine::Material* MicrowaveOven::BubbleMaterial() const {
@@ -102,7 +94,7 @@ void MicrowaveOven::Update() {
 }
 
 void MicrowaveOven::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::mircowaveOvenSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::mircowaveOvenSuccess);
 }
 
 void MicrowaveOven::OnDestroy() {

@@ -9,20 +9,12 @@ namespace game {
 
 void Refrigerator::DoSuccessBehaviour() {
     BurstSuccessEffect(EffectController::EffectType::refrigeratorSuccess, effectOffset);
-    if (engine::anim::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        a->SetTrigger("Success");
-    }
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Refrigerator);
-    });
+    PlaySuccessAnimation(animator.Get());
+    PlaySuccessSounds(SenseManager::SoundType::Refrigerator, kOwnSoundDelay);
 }
 
 void Refrigerator::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::refrigeratorSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::refrigeratorSuccess);
 }
 
 void Refrigerator::OnDestroy() { CancelInvoke(); }

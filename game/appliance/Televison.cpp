@@ -16,20 +16,12 @@ void Televison::DoSuccessBehaviour() {
             a->Play("HeiMu", 0);
         }
     }
-    if (engine::anim::Animator* a = animator.Get()) {
-        a->SetEnabled(true);
-        a->SetTrigger("Success");
-    }
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::Television);
-    });
+    PlaySuccessAnimation(animator.Get());
+    PlaySuccessSounds(SenseManager::SoundType::Television, kOwnSoundDelay);
 }
 
 void Televison::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::televisionSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::televisionSuccess);
 }
 
 void Televison::OnDestroy() { CancelInvoke(); }

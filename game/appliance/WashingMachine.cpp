@@ -16,12 +16,7 @@ void WashingMachine::DoSuccessBehaviour() {
     eul = kStartEuler;
     if (engine::GameObject* r = roller.Get()) r->transform()->SetLocalEulerAngles(eul);
     BurstSuccessEffect(EffectController::EffectType::washingMachineSuccess, effectOffset);
-    SenseManager* sense = SenseManager::InstanceOrNull();
-    if (!sense) return;
-    sense->PlaySound(SenseManager::SoundType::ColorRibbonBoom);
-    Invoke("PlayOwnSound", kOwnSoundDelay, [] {
-        if (SenseManager* s = SenseManager::InstanceOrNull()) s->PlaySound(SenseManager::SoundType::WashingMachine);
-    });
+    PlaySuccessSounds(SenseManager::SoundType::WashingMachine, kOwnSoundDelay);
 }
 
 float WashingMachine::CurrentSpeed() const {
@@ -39,7 +34,7 @@ void WashingMachine::Update() {
 }
 
 void WashingMachine::AfterDestroy() {
-    if (engine::GameObject* fx = SuccessEffect(EffectController::EffectType::washingMachineSuccess)) fx->SetActive(false);
+    HideSuccessEffect(EffectController::EffectType::washingMachineSuccess);
 }
 
 void WashingMachine::OnDestroy() { CancelInvoke(); }

@@ -20,6 +20,8 @@
 #include "game/mechanics/RotateDragDisplaceItem.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -28,86 +30,38 @@ using Effect = game::EffectController::EffectType;
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
-
-class ApplianceLevelPartTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+class ApplianceLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    ApplianceLevelPartTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~ApplianceLevelPartTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::string Describe() {
-        std::string out = "worked: " + player_->WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
+    ApplianceLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
     // Loads a level part as the developer jump does, plays it to success and checks what was worked.
     void PlayLevelPart(const LevelPartCase& c, Effect effect) {
         engine::LogCapture log;
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(c.levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        bench->group = LoadLevelPart(*bench->ui, c.levelPart);
+        ASSERT_NE(bench->group, nullptr);
+        NewPlayer();
 
         const std::string prefix = std::to_string(c.levelPart) + "-";
-        int shots = 0;
-        std::string lastShot;
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* next = player_->Listening();
-            if (!next) {
-                StepFrames(5);
-                continue;
-            }
-            const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-            if (phase != lastShot) {
-                lastShot = phase;
-                ++shots;
+        PhaseNames names(prefix);
+        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* next) {
+            if (auto name = names.Next(PhaseOf(*next))) {
                 StepFrames(45);  // the part's pieces settle (the shelf slides in)
-                shots_.Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+                shots_.Shot(*name);
             }
             player_->WorkOnce();
-            if (next->IsFinish() && next->isStartSuccess) shots_.Shot(prefix + std::to_string(shots) + "-" + next->Name() + "-done");
-        }
+            if (next->IsFinish() && next->isStartSuccess)
+                shots_.Shot(prefix + std::to_string(names.Count()) + "-" + next->Name() + "-done");
+        });
         ASSERT_TRUE(bench->group->isSuccess) << Describe();
         engine::GameObject* confetti = bench->effects->GetEffect(effect);
         ASSERT_NE(confetti, nullptr);
         ASSERT_TRUE(RunUntil([&] { return confetti->ActiveInHierarchy(); }, 150));
         StepFrames(40);
         shots_.Shot(prefix + "success");
-        ASSERT_TRUE(RunUntil([&] {
-            const auto& o = bench->ui->OpenedUI();
-            return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-        }, 600));
-        const std::vector<std::string>& worked = player_->Worked();
-        size_t last = 0;
-        for (const std::string& name : c.mustWork) {
-            auto it = std::find(worked.begin(), worked.end(), name);
-            ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-            const auto at = static_cast<size_t>(it - worked.begin());
-            EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-            last = at;
-        }
-        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+        ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
+        ExpectWorkedInOrder(player_->Worked(), c.mustWork, [&] { return Describe(); });
+        if (HasFatalFailure()) return;
+        ExpectNoWarnings(log);
     }
-
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
 };
 
 class AirConditionerLevelPartTest : public ApplianceLevelPartTest {};

@@ -22,6 +22,8 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -104,16 +106,9 @@ float AngleGap(float a, float b) {
     return std::abs(d);
 }
 
-class NewKindGuidesTest : public PlayTest {
+class NewKindGuidesTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    NewKindGuidesTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~NewKindGuidesTest() override {
-        player_.reset();
-        bench.reset();
-    }
+    NewKindGuidesTest() : BenchPlayTest(StepShots::Screen()) {}
 
     void Start(const Seat& seat) {
         game::LevelController::Init();
@@ -122,7 +117,7 @@ protected:
         }
         ASSERT_EQ(game::LevelController::GetCurrLevelPart(), seat.levelPart);
         ASSERT_NE(bench->StartLevelPart(), nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        NewPlayer();
     }
     // The arrow shows and points from one screen point toward another.
     void ExpectArrow(engine::Vec3 from, engine::Vec3 to, const std::string& what) {
@@ -182,24 +177,15 @@ protected:
     }
 
     void PlayOut(const std::function<void(game::ItemBase*)>& eachStep = {}) {
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* item) {
             if (eachStep) eachStep(item);
             player_->WorkOnce();
-        }
+        });
         ASSERT_TRUE(bench->group->isSuccess) << player_->WorkedText();
         EXPECT_FALSE(bench->guides->isShowGuide) << "a hint outlives its level part";
         StepFrames(60);
     }
 
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
     std::vector<std::string> checked_;
 };
 

@@ -14,6 +14,8 @@
 #include "game/mechanics/Screw.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -33,20 +35,7 @@ std::optional<Guide> HintFor(game::ItemBase* item) {
 
 std::string Name(Guide g) { return engine::reflect::TypeOf<Guide>().EnumName(static_cast<int>(g)); }
 
-class FirstLevelGuidesTest : public PlayTest {
-protected:
-    FirstLevelGuidesTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~FirstLevelGuidesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
-};
+using FirstLevelGuidesTest = BenchPlayTest<MicrowaveBench>;
 
 TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
     game::LevelController::Init();
@@ -61,16 +50,10 @@ TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
         }
         ASSERT_NE(bench->StartLevelPart(), nullptr);
         const std::string levelPart = std::to_string(game::LevelController::GetCurrLevelPart());
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
+        NewPlayer();
         std::vector<std::string> steps;
         std::string last;
-        const long until = App().FramesRun() + 9000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
             const std::string step = item->Name() + (item->isPart02 ? " back" : "");
             auto want = HintFor(item);
             ASSERT_TRUE(want) << levelPart << ": " << step << " is not a step of the first level";
@@ -83,7 +66,8 @@ TEST_F(FirstLevelGuidesTest, EveryStepOfLevelOneShowsItsHintUntilItIsDone) {
                 last = step;
             }
             player_->WorkOnce();
-        }
+        });
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(bench->group->isSuccess) << levelPart << " after " << testing::PrintToString(steps);
         EXPECT_FALSE(guides->isShowGuide) << levelPart << ": a hint outlives its level part";
         for (auto& item : guides->guideArr) EXPECT_FALSE(item->gameObject()->ActiveSelf());
@@ -97,14 +81,11 @@ TEST_F(FirstLevelGuidesTest, ALevelWithoutGuidePartsShowsNoHint) {
     game::LevelController::Init();
     ASSERT_TRUE(game::LevelController::SetFreeLevel(2, 0));
     ASSERT_NE(bench->StartLevelPart(), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
-    const long until = App().FramesRun() + 9000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        if (player_->Listening()) {
-            EXPECT_FALSE(bench->guides->isShowGuide) << player_->Listening()->Name();
-        }
-        if (!player_->WorkOnce()) StepFrames(5);
-    }
+    NewPlayer();
+    PlayListening(App(), *bench->group, *player_, 9000, [&](game::ItemBase* item) {
+        EXPECT_FALSE(bench->guides->isShowGuide) << item->Name();
+        player_->WorkOnce();
+    });
     EXPECT_TRUE(bench->group->isSuccess);
 }
 

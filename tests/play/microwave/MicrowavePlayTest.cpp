@@ -24,6 +24,8 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/StepShots.h"
 #include "tests/support/PlayTest.h"
 
@@ -33,18 +35,8 @@ using Effect = game::EffectController::EffectType;
 
 namespace {
 
-class MicrowavePlayTest : public PlayTest {
+class MicrowavePlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    MicrowavePlayTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~MicrowavePlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-
     template <class T>
     T* PartNamed(const std::string& name) {
         engine::GameObject* go = bench->group->gameObject()->FindChild(name);
@@ -52,14 +44,6 @@ protected:
     }
     bool WaitFor(const std::function<bool()>& done, int frames = 400) { return RunUntil(done, frames); }
 
-    // The shared gesture driver, on whichever appliance is on the bench now.
-    AppliancePlayer& Player() {
-        if (!player_ || playerGroup_ != bench->group) {
-            player_.emplace(App(), bench->camera, bench->front, bench->group);
-            playerGroup_ = bench->group;
-        }
-        return *player_;
-    }
     // Unscrews (or screws in) every screw of the casing in turn.
     void TurnScrews(bool in) {
         for (const char* name : {"Screws/Screw1", "Screws/Screw2", "Screws/Screw3"}) {
@@ -72,21 +56,8 @@ protected:
     void ExpectSuccess() {
         ASSERT_TRUE(WaitFor([&] { return bench->group->isSuccess; }, 600));
         // The HUD may have been opened when play started; the success screen follows.
-        ASSERT_TRUE(WaitFor([&] {
-            const auto& o = bench->ui->OpenedUI();
-            return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-        }, 600));
+        ASSERT_TRUE(WaitFor([&] { return SuccessScreenOpened(*bench->ui); }, 600));
     }
-    static void ExpectNoWarnings(const engine::LogCapture& log) {
-        for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
-    }
-
-    std::optional<MicrowaveBench> bench;
-
-private:
-    StepShots shots_;
-    std::optional<AppliancePlayer> player_;
-    game::Group* playerGroup_ = nullptr;
 };
 
 TEST_F(MicrowavePlayTest, FirstLevelPartDustyFanGrilleFromTheFirstScrewToSuccess) {
@@ -181,56 +152,23 @@ TEST_F(MicrowavePlayTest, TheFirstTwoLevelsMeetEveryPartKind) {
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
-
-class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {
-protected:
-    // What the player worked and which items are mid-phase, for a failure message.
-    std::string Describe() {
-        std::string out = "worked: " + Player().WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
-};
+class MicrowaveLevelPartTest : public MicrowavePlayTest, public ::testing::WithParamInterface<LevelPartCase> {};
 
 // Every part kind of the microwave is met in the first levels; each level part plays to its success sequence.
 TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     const LevelPartCase& c = GetParam();
     engine::LogCapture log;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(c.levelPart, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);  // the HUD's shelf takes the parts to fit
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, c.levelPart);
+    ASSERT_NE(bench->group, nullptr);
 
     // One screenshot (on request) as each item starts listening for taking off and again for putting back.
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
+    PhaseNames names(prefix);
     const long start = App().FramesRun();
-    const long until = start + 9000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
-        }
+    PlayListening(App(), *bench->group, Player(), 9000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) Shot(*name);
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
     RecordProperty("secondsToSuccess", std::to_string((App().FramesRun() - start) / 60));
     StepFrames(90);  // the camera's success move and the appliance's show
@@ -238,15 +176,8 @@ TEST_P(MicrowaveLevelPartTest, PlaysToTheSuccessSequence) {
     ExpectSuccess();
 
     // Each named part is worked, first touched in the order given.
-    const std::vector<std::string>& worked = Player().Worked();
-    size_t last = 0;
-    for (const std::string& name : c.mustWork) {
-        auto it = std::find(worked.begin(), worked.end(), name);
-        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-        const auto at = static_cast<size_t>(it - worked.begin());
-        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-        last = at;
-    }
+    ExpectWorkedInOrder(Player().Worked(), c.mustWork, [&] { return Describe(); });
+    if (HasFatalFailure()) return;
     ExpectNoWarnings(log);
 }
 

@@ -24,6 +24,8 @@
 #include "game/tools/ToolBase.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -34,30 +36,13 @@ using game::PolishingPaint;
 
 namespace {
 
-class FridgePlayTest : public PlayTest {
+class FridgePlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    FridgePlayTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        game::LevelServices::AddPaintSwatches(*bench->tools);
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~FridgePlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
+    FridgePlayTest()
+        : BenchPlayTest(StepShots::Screen(), [](MicrowaveBench& b) { game::LevelServices::AddPaintSwatches(*b.tools); }) {}
     void Load(int levelPart) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
+        bench->group = LoadLevelPart(*bench->ui, levelPart);
+        ASSERT_NE(bench->group, nullptr);
     }
     template <class T>
     T* PartNamed(const std::string& name) {
@@ -166,16 +151,10 @@ protected:
     }
     // Plays the level part on to its success show, one gesture at a time; eachStep sees what listens.
     void PlayOut(const std::function<void(game::ItemBase*)>& eachStep) {
-        const long until = App().FramesRun() + 15000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* next = Player().Listening();
-            if (!next) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, Player(), 15000, [&](game::ItemBase* next) {
             eachStep(next);
             WorkOnce(next, 0);
-        }
+        });
         ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
     }
     std::string Worked() const {
@@ -184,19 +163,11 @@ protected:
         return s;
     }
 
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
     std::vector<std::string> worked_;
     std::function<void(PolishingPaint*)> toolReady_;  // called once the tool is in the hand, before the first stroke
-
-private:
-    StepShots shots_;
 };
 
-struct FridgeCase {
-    int levelPart;
-    std::vector<std::string> mustWork;
-};
+using FridgeCase = LevelPartCase;
 class FridgeLevelPartTest : public FridgePlayTest, public ::testing::WithParamInterface<FridgeCase> {};
 
 TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {
@@ -204,30 +175,20 @@ TEST_P(FridgeLevelPartTest, PlaysToTheSuccessShow) {
     engine::LogCapture log;
     Load(c.levelPart);
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 15000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 15000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) {
             StepFrames(20);
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            Shot(*name);
         }
         WorkOnce(next, 0);
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Worked();
     StepFrames(90);
     Shot(prefix + "success");
     for (const std::string& name : c.mustWork)
         EXPECT_NE(std::find(worked_.begin(), worked_.end(), name), worked_.end()) << name << " is never worked: " << Worked();
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevelParts, FridgeLevelPartTest,

@@ -29,6 +29,8 @@
 #include "game/ui/UIManager.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -38,90 +40,41 @@ namespace {
 
 constexpr int kSpeaker = 2;
 
-// Loads a level part as the developer jump does and opens the HUD over it.
 game::Group* LoadLevelPart(MicrowaveBench& bench, int levelPart) {
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(levelPart, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    if (!model) return nullptr;
-    bench.group = model->GetGroup();
-    bench.ui->OpenUI(game::UIType::GameUI);
-    game::LevelController::ActiveAppliance();
+    bench.group = rbtest::LoadLevelPart(*bench.ui, levelPart);
     return bench.group;
 }
 
-struct SpeakerCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
+using SpeakerCase = LevelPartCase;  // the parts in order of first touch
 
-class SpeakerLevelPartTest : public PlayTest, public ::testing::WithParamInterface<SpeakerCase> {
+class SpeakerLevelPartTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<SpeakerCase> {
 protected:
-    SpeakerLevelPartTest() : PlayTest(StepShots::Screen()) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~SpeakerLevelPartTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::string Describe() {
-        std::string out = "worked: " + player_->WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
+    SpeakerLevelPartTest() : BenchPlayTest(StepShots::Screen()) {}
 };
 
 TEST_P(SpeakerLevelPartTest, PlaysToTheSuccessShow) {
     const SpeakerCase& c = GetParam();
     engine::LogCapture log;
     ASSERT_NE(LoadLevelPart(*bench, c.levelPart), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
-    const std::string prefix = "speaker-" + std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = player_->Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
+    NewPlayer();
+    PhaseNames names("speaker-" + std::to_string(c.levelPart) + "-");
+    PlayListening(App(), *bench->group, *player_, 12000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) {
             StepFrames(45);  // the part's pieces settle (the shelf slides in)
-            shots_.Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            shots_.Shot(*name);
         }
         player_->WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
     engine::GameObject* confetti = bench->effects->GetEffect(game::EffectController::EffectType::audioSuccess);
     ASSERT_NE(confetti, nullptr);
     ASSERT_TRUE(RunUntil([&] { return confetti->ActiveInHierarchy(); }, 150));
     StepFrames(64);  // on the first kick
-    shots_.Shot(prefix + "success");
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& o = bench->ui->OpenedUI();
-        return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-    }, 600));
-    const std::vector<std::string>& worked = player_->Worked();
-    size_t last = 0;
-    for (const std::string& name : c.mustWork) {
-        auto it = std::find(worked.begin(), worked.end(), name);
-        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-        const auto at = static_cast<size_t>(it - worked.begin());
-        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-        last = at;
-    }
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    shots_.Shot("speaker-" + std::to_string(c.levelPart) + "-success");
+    ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
+    ExpectWorkedInOrder(player_->Worked(), c.mustWork, [&] { return Describe(); });
+    if (HasFatalFailure()) return;
+    ExpectNoWarnings(log);
 }
 
 const std::vector<SpeakerCase>& Cases() {
@@ -158,22 +111,13 @@ TEST(SpeakerLevelParts, EveryRowOfTheTableIsPlayedAbove) {
     EXPECT_GE(pool->size(), 4u) << "too few for the random levels";
 }
 
-class SpeakerBenchTest : public PlayTest {
-protected:
-    SpeakerBenchTest() { bench.emplace(GetWorld()); }
-    ~SpeakerBenchTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-};
+using SpeakerBenchTest = BenchPlayTest<MicrowaveBench>;
 
 // The show: the ribbon pop at once and the beat a second later, the woofer's cone pumping on each kick
 // and resting between them; after the show the confetti goes.
 TEST_F(SpeakerBenchTest, TheConePumpsToTheBeat) {
     ASSERT_NE(LoadLevelPart(*bench, 2002), nullptr);
-    player_.emplace(App(), bench->camera, bench->front, bench->group);
+    NewPlayer();
     auto* audio = bench->group->gameObject()->GetComponent<game::Audio>();
     ASSERT_NE(audio, nullptr);
     EXPECT_FALSE(audio->Enabled()) << "the show waits for the repair";
@@ -218,105 +162,29 @@ TEST_F(SpeakerBenchTest, TheOwnTextureSwitchKeepsTheColourOff) {
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a small phone, a tall phone and a tablet; the level parts below work every part of the speaker.
-class SpeakerPosesTest : public PlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    SpeakerPosesTest() : PlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~SpeakerPosesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    struct Box {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        void Add(float x, float y) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    };
-    // The screen rectangle of what a part shows on the appliance (its active renderers; the shelf's are elsewhere).
-    Box PartBox(game::ItemBase* item) {
-        Box b;
-        for (auto* r : item->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-            if (!r->Enabled() || !r->gameObject()->ActiveInHierarchy() || r->gameObject()->Layer() != 0) continue;
-            const engine::Bounds wb = r->WorldBounds();
-            for (int k = 0; k < 8; ++k) {
-                const engine::Vec3 c((k & 1) ? wb.Max().x : wb.Min().x, (k & 2) ? wb.Max().y : wb.Min().y,
-                                     (k & 4) ? wb.Max().z : wb.Min().z);
-                const engine::Vec3 s = bench->camera->WorldToScreenPoint(c);
-                b.Add(s.x, s.y);
-            }
-        }
-        return b;
-    }
-    std::optional<Box> HudBox(const std::string& path) {
-        engine::GameObject* go = bench->hud->gameObject()->FindChild(path);
-        if (!go || !go->ActiveInHierarchy()) return std::nullopt;
-        auto* rt = go->GetComponent<engine::ui::RectTransform>();
-        if (!rt) return std::nullopt;
-        engine::Vec3 corners[4];
-        rt->GetWorldCorners(corners);
-        Box b;
-        for (auto& c : corners) b.Add(c.x, c.y);
-        return b;
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
-};
+using SpeakerPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(SpeakerPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const auto [w, h] = GetParam();
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    for (int levelPart : {2001, 2008, 2009, 2010}) {
-        ASSERT_NE(LoadLevelPart(*bench, levelPart), nullptr);
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
-        std::string last;
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
-            const std::string phase = item->Name() + (item->isPart02 ? "-back" : "");
-            if (phase != last) {
-                last = phase;
-                StepFrames(40);  // the camera settles on the pose
-                shots_.Shot("speaker-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-                Box part = PartBox(item);
-                if (auto* cap = dynamic_cast<game::DragMoveCap*>(item); cap && item->isPart02) {
-                    // A cover waiting to go back on rests aside, partly off the screen: the finger's grip on it must show.
-                    const engine::Vec3 grip = bench->camera->WorldToScreenPoint(player_->CapCentre(cap));
-                    part = Box{};
-                    part.Add(grip.x - 20, grip.y - 20);
-                    part.Add(grip.x + 20, grip.y + 20);
-                }
-                EXPECT_GE(part.x0, 0.0f) << size << " " << phase << " runs off the left edge";
-                EXPECT_LE(part.x1, static_cast<float>(w)) << size << " " << phase << " runs off the right edge";
-                EXPECT_GE(part.y0, 0.0f) << size << " " << phase << " runs off the bottom";
-                EXPECT_LE(part.y1, static_cast<float>(h)) << size << " " << phase << " runs off the top";
-                for (const char* hud : {"TopUI/OperationLineBg", "Trash"}) {
-                    if (auto b = HudBox(hud)) {
-                        EXPECT_FALSE(part.Meets(*b)) << size << " " << phase << " lies under " << hud << ": part (" << part.x0 << ", "
-                                                     << part.y0 << ")-(" << part.x1 << ", " << part.y1 << "), hud (" << b->x0
-                                                     << ", " << b->y0 << ")-(" << b->x1 << ", " << b->y1 << ")";
-                    }
-                }
-            }
-            player_->WorkOnce();
+    const int w = GetParam().first, h = GetParam().second;
+    const std::string size = SizeText(GetParam());
+    PlayPoses({2001, 2008, 2009, 2010}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
+        shots_.Shot("speaker-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+        // What a part shows on the appliance: the shelf's copies are on another layer.
+        ScreenBox part = PartScreenBox(*bench->camera, *item->gameObject(), true);
+        if (auto* cap = dynamic_cast<game::DragMoveCap*>(item); cap && item->isPart02) {
+            // A cover waiting to go back on rests aside, partly off the screen: the finger's grip on it must show.
+            const engine::Vec3 grip = bench->camera->WorldToScreenPoint(player_->CapCentre(cap));
+            part = ScreenBox{};
+            part.Add(grip.x - 20, grip.y - 20);
+            part.Add(grip.x + 20, grip.y + 20);
         }
-        ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
-        StepFrames(60);
-    }
+        ExpectFramedClearOfHud(part, *bench->hud, w, h, size + " " + phase);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, SpeakerPosesTest,
                          ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         SpeakerPosesTest::SizeName);
 
 // The new-appliance screen shows the whole speaker in its picture, turning, with room round it.
 class SpeakerPreviewTest : public PlayTest {
@@ -364,7 +232,7 @@ TEST_F(SpeakerPreviewTest, TheWholeSpeakerStandsInItsPicture) {
     EXPECT_GT(left, 0.03f);
     EXPECT_LT(right, 0.97f);
     EXPECT_GT(hi - lo, 0.7f) << "the speaker is lost in its picture";
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 }  // namespace

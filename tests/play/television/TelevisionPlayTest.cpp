@@ -23,6 +23,8 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -31,10 +33,6 @@ using engine::Vec3;
 
 namespace {
 
-struct LevelPartCase {
-    int levelPart;
-    std::vector<std::string> mustWork;  // parts the player works on, in order of first touch
-};
 
 // RB_PLAY_SIZE=WxH plays on another screen (pictures of the poses on tall and wide screens).
 engine::HeadlessApp::Options ScreenFromEnv() {
@@ -47,69 +45,31 @@ engine::HeadlessApp::Options ScreenFromEnv() {
     return o;
 }
 
-class TelevisionPlayTest : public PlayTest, public ::testing::WithParamInterface<LevelPartCase> {
+class TelevisionPlayTest : public BenchPlayTest<MicrowaveBench>, public ::testing::WithParamInterface<LevelPartCase> {
 protected:
-    TelevisionPlayTest() : PlayTest(ScreenFromEnv()) {
-        bench.emplace(GetWorld());
-        // As in the game: taller screens widen the view so the appliance keeps its width.
-        bench->camera->gameObject()->AddComponent<game::FitCameraFOV>();
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~TelevisionPlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
-    std::string Describe() {
-        std::string out = "worked: " + Player().WorkedText() + "\nmid-phase:";
-        for (auto* item : bench->group->gameObject()->GetComponentsInChildren<game::ItemBase>(true))
-            if (item->isPart01 || item->isPart02 || item->IsSubscribed())
-                out += "\n  " + item->Name() + (item->isPart01 ? " opening" : " closing") +
-                       (item->isStartSuccess ? " started" : " waiting") + (item->IsSubscribed() ? " listening" : "");
-        return out;
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
+    TelevisionPlayTest()
+        : BenchPlayTest(ScreenFromEnv(), [](MicrowaveBench& b) {
+              // As in the game: taller screens widen the view so the appliance keeps its width.
+              b.camera->gameObject()->AddComponent<game::FitCameraFOV>();
+          }) {}
 };
 
 TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
     const LevelPartCase& c = GetParam();
     engine::LogCapture log;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(c.levelPart, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, c.levelPart);
+    ASSERT_NE(bench->group, nullptr);
 
     const std::string prefix = "tv" + std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* next) {
+        std::string phase = PhaseOf(*next);
         if (auto* film = dynamic_cast<game::Film*>(next))
             phase += "-" + std::string(engine::reflect::TypeOf<game::Film::state>().EnumName(
                                 static_cast<int>(film->currState)));
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
-        }
+        if (auto name = names.Next(phase)) Shot(*name);
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << Describe();
     StepFrames(90);  // the camera's success move and the show
     Shot(prefix + "success");
@@ -126,21 +86,11 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
     float moved = u1 - u0;  // two texture widths a second to the left, kept within one repeat
     if (moved > 0) moved -= 1;
     EXPECT_NEAR(moved, -2.0f * 6 / 60, 1e-3f) << u0 << " -> " << u1;
-    ASSERT_TRUE(RunUntil([&] {
-        const auto& o = bench->ui->OpenedUI();
-        return std::find(o.begin(), o.end(), game::UIType::SuccessUI_LevelPart) != o.end();
-    }, 600));
+    ASSERT_TRUE(RunUntil([&] { return SuccessScreenOpened(*bench->ui); }, 600));
 
-    const std::vector<std::string>& worked = Player().Worked();
-    size_t last = 0;
-    for (const std::string& name : c.mustWork) {
-        auto it = std::find(worked.begin(), worked.end(), name);
-        ASSERT_NE(it, worked.end()) << name << " is never worked\n" << Describe();
-        const auto at = static_cast<size_t>(it - worked.begin());
-        EXPECT_GE(at, last) << name << " is worked out of order\n" << Describe();
-        last = at;
-    }
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectWorkedInOrder(Player().Worked(), c.mustWork, [&] { return Describe(); });
+    if (HasFatalFailure()) return;
+    ExpectNoWarnings(log);
 }
 
 // The film and the sticker worked step by step, as a player does it in several
@@ -149,13 +99,8 @@ TEST_P(TelevisionPlayTest, PlaysToTheSuccessShow) {
 // With RB_SCREENSHOT_DIR set, each of these moments is a picture.
 TEST_F(TelevisionPlayTest, FilmInStrokesAndASticker) {
     using S = game::Film::state;
-    game::LevelController::Init();
-    game::LevelController::LoadAppliance(3005, false);
-    auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-    ASSERT_NE(model, nullptr);
-    bench->group = model->GetGroup();
-    bench->ui->OpenUI(game::UIType::GameUI);
-    game::LevelController::ActiveAppliance();
+    bench->group = LoadLevelPart(*bench->ui, 3005);
+    ASSERT_NE(bench->group, nullptr);
     auto* film = bench->group->gameObject()->GetComponentInChildren<game::Film>(true);
     auto* sticker = bench->group->gameObject()->GetComponentInChildren<game::Sticker>(true);
     ASSERT_TRUE(film && sticker);
@@ -250,21 +195,15 @@ protected:
         game::GuidePanel* guides = bench->guides;
         const std::string where = "level " + std::to_string(level) + " part " +
                                   std::to_string(game::LevelController::GetCurrLevelPart());
-        const long until = App().FramesRun() + 12000;
         std::string last;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = Player().Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
+        PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* item) {
             std::optional<Guide> want;
             std::string step = item->Name();
             if (auto* film = dynamic_cast<game::Film*>(item)) {
                 using S = game::Film::state;
                 if (film->currState == S::trans) {
                     StepFrames(5);
-                    continue;
+                    return;
                 }
                 seen.film = true;
                 want = film->currState == S::bubbles ? Guide::rubItem : Guide::Arrow;
@@ -287,7 +226,7 @@ protected:
                 EXPECT_FALSE(guides->isShowGuide) << where << ": a hint on " << step;
             }
             Player().WorkOnce();
-        }
+        });
         EXPECT_TRUE(bench->group->isSuccess) << where << "\n" << Describe();
         EXPECT_FALSE(guides->isShowGuide) << where << ": a hint outlives its level part";
         StepFrames(120);

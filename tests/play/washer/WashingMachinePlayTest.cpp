@@ -22,6 +22,8 @@
 #include "engine/ui/RectTransform.h"
 #include "tests/play/microwave/MicrowaveBench.h"
 #include "tests/support/AppliancePlayer.h"
+#include "tests/support/BenchPlayTest.h"
+#include "tests/support/LevelPartPlay.h"
 #include "tests/support/PlayTest.h"
 #include "tests/support/StepShots.h"
 
@@ -29,46 +31,20 @@ using namespace rbtest;
 
 namespace {
 
-class WasherPlayTest : public PlayTest {
+class WasherPlayTest : public BenchPlayTest<MicrowaveBench> {
 protected:
-    WasherPlayTest() {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());  // RB_SCREENSHOT_DIR=folder: what a player sees at each step
-    }
-    ~WasherPlayTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    void Shot(const std::string& name) { shots_.Shot(name); }
-    AppliancePlayer& Player() {
-        if (!player_) player_.emplace(App(), bench->camera, bench->front, bench->group);
-        return *player_;
-    }
     void Load(int levelPart) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
+        bench->group = LoadLevelPart(*bench->ui, levelPart);
+        ASSERT_NE(bench->group, nullptr);
     }
     template <class T>
     T* PartNamed(const std::string& name) {
         engine::GameObject* go = bench->group->gameObject()->FindChild(name);
         return go ? go->GetComponent<T>() : nullptr;
     }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-
-private:
-    StepShots shots_;
 };
 
-struct WasherCase {
-    int levelPart;
-    std::vector<std::string> mustWork;
-};
+using WasherCase = LevelPartCase;
 class WasherLevelPartTest : public WasherPlayTest, public ::testing::WithParamInterface<WasherCase> {};
 
 TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
@@ -76,31 +52,21 @@ TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
     engine::LogCapture log;
     Load(c.levelPart);
     const std::string prefix = std::to_string(c.levelPart) + "-";
-    int shots = 0;
-    std::string lastShot;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* next = Player().Listening();
-        if (!next) {
-            StepFrames(5);
-            continue;
-        }
-        const std::string phase = next->Name() + (next->isPart02 ? "-back" : "");
-        if (phase != lastShot) {
-            lastShot = phase;
-            ++shots;
+    PhaseNames names(prefix);
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* next) {
+        if (auto name = names.Next(PhaseOf(*next))) {
             StepFrames(20);
-            Shot(prefix + (shots < 10 ? "0" : "") + std::to_string(shots) + "-" + phase);
+            Shot(*name);
         }
         Player().WorkOnce();
-    }
+    });
     ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Player().WorkedText();
     StepFrames(90);
     Shot(prefix + "success");
     const auto& worked = Player().Worked();
     for (const std::string& name : c.mustWork)
         EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name << " is never worked: " << Player().WorkedText();
-    for (auto& l : log.Lines(engine::LogLevel::Warning)) ADD_FAILURE() << l;
+    ExpectNoWarnings(log);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevelParts, WasherLevelPartTest,
@@ -174,13 +140,7 @@ TEST_P(WasherGuideTest, ANewKindShowsItsHintOnItsFirstLevelOnly) {
     ASSERT_NE(guides, nullptr);
     const std::string levelPart = std::to_string(game::LevelController::GetCurrLevelPart());
     bool seen = false;
-    const long until = App().FramesRun() + 12000;
-    while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-        game::ItemBase* item = Player().Listening();
-        if (!item) {
-            StepFrames(5);
-            continue;
-        }
+    PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* item) {
         StepFrames(2);
         if (item->Name() == c.part) {
             seen = true;
@@ -195,7 +155,8 @@ TEST_P(WasherGuideTest, ANewKindShowsItsHintOnItsFirstLevelOnly) {
             EXPECT_FALSE(guides->isShowGuide) << levelPart << ": " << item->Name() << " shows a hint";
         }
         Player().WorkOnce();
-    }
+    });
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << Player().WorkedText();
     EXPECT_TRUE(seen) << levelPart << ": " << c.part << " never waited";
     EXPECT_FALSE(guides->isShowGuide) << levelPart << ": a hint outlives its level part";
@@ -214,104 +175,20 @@ INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
 
 // Every step's pose frames the worked part whole on the screen, clear of the icon row and the trash bin,
 // on a phone, a tall phone and a tablet.
-class WasherPosesTest : public PlayTest, public ::testing::WithParamInterface<std::pair<int, int>> {
-protected:
-    WasherPosesTest() : PlayTest(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {
-        bench.emplace(GetWorld());
-        shots_.Enable(GetWorld());
-    }
-    ~WasherPosesTest() override {
-        player_.reset();
-        bench.reset();
-    }
-    // The screen rectangle of what a part shows (its active renderers), or of a HUD element.
-    struct Box {
-        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-        void Add(float x, float y) {
-            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-        }
-        bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
-    };
-    Box PartBox(game::ItemBase* item) {
-        Box b;
-        for (auto* r : item->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
-            if (!r->Enabled() || !r->gameObject()->ActiveInHierarchy()) continue;
-            const engine::Bounds wb = r->WorldBounds();
-            for (int k = 0; k < 8; ++k) {
-                const engine::Vec3 c((k & 1) ? wb.Max().x : wb.Min().x, (k & 2) ? wb.Max().y : wb.Min().y,
-                                     (k & 4) ? wb.Max().z : wb.Min().z);
-                const engine::Vec3 s = bench->camera->WorldToScreenPoint(c);
-                b.Add(s.x, s.y);
-            }
-        }
-        return b;
-    }
-    std::optional<Box> HudBox(const std::string& path) {
-        engine::GameObject* go = bench->hud->gameObject()->FindChild(path);
-        if (!go || !go->ActiveInHierarchy()) return std::nullopt;
-        auto* rt = go->GetComponent<engine::ui::RectTransform>();
-        if (!rt) return std::nullopt;
-        engine::Vec3 corners[4];
-        rt->GetWorldCorners(corners);
-        Box b;
-        for (auto& c : corners) b.Add(c.x, c.y);
-        return b;
-    }
-    std::optional<MicrowaveBench> bench;
-    std::optional<AppliancePlayer> player_;
-    StepShots shots_;
-};
+using WasherPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const auto [w, h] = GetParam();
-    const std::string size = std::to_string(w) + "x" + std::to_string(h);
-    for (int levelPart : {1005, 1006}) {
-        game::LevelController::Init();
-        game::LevelController::LoadAppliance(levelPart, false);
-        auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
-        ASSERT_NE(model, nullptr);
-        bench->group = model->GetGroup();
-        bench->ui->OpenUI(game::UIType::GameUI);
-        game::LevelController::ActiveAppliance();
-        player_.emplace(App(), bench->camera, bench->front, bench->group);
-        std::string last;
-        const long until = App().FramesRun() + 12000;
-        while (!bench->group->isSuccess && App().FramesRun() < until && !HasFatalFailure()) {
-            game::ItemBase* item = player_->Listening();
-            if (!item) {
-                StepFrames(5);
-                continue;
-            }
-            const std::string phase = item->Name() + (item->isPart02 ? "-back" : "");
-            if (phase != last) {
-                last = phase;
-                StepFrames(40);  // the camera settles on the pose
-                shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-                const Box part = PartBox(item);
-                EXPECT_GE(part.x0, 0.0f) << size << " " << phase << " runs off the left edge";
-                EXPECT_LE(part.x1, static_cast<float>(w)) << size << " " << phase << " runs off the right edge";
-                EXPECT_GE(part.y0, 0.0f) << size << " " << phase << " runs off the bottom";
-                EXPECT_LE(part.y1, static_cast<float>(h)) << size << " " << phase << " runs off the top";
-                for (const char* hud : {"TopUI/OperationLineBg", "Trash"}) {
-                    if (auto b = HudBox(hud)) {
-                        EXPECT_FALSE(part.Meets(*b)) << size << " " << phase << " lies under " << hud << ": part (" << part.x0 << ", "
-                                                     << part.y0 << ")-(" << part.x1 << ", " << part.y1 << "), hud (" << b->x0
-                                                     << ", " << b->y0 << ")-(" << b->x1 << ", " << b->y1 << ")";
-                    }
-                }
-            }
-            player_->WorkOnce();
-        }
-        ASSERT_TRUE(bench->group->isSuccess) << levelPart << ": worked " << player_->WorkedText();
-        StepFrames(60);
-    }
+    const int w = GetParam().first, h = GetParam().second;
+    const std::string size = SizeText(GetParam());
+    PlayPoses({1005, 1006}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
+        shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+        ExpectFramedClearOfHud(PartScreenBox(*bench->camera, *item->gameObject(), false), *bench->hud, w, h, size + " " + phase);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WasherPosesTest,
                          ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+                         WasherPosesTest::SizeName);
 
 // The first two washing-machine levels bring every kind of its parts.
 TEST_F(WasherPlayTest, TheFirstWasherLevelsMeetEveryPartKind) {
