@@ -162,8 +162,13 @@ back_cover = obj("BackCover", pos=[0, 0.24, BACK + 0.008], collider={"type": "bo
     currPartIconType="washMachineCap", **BACK_POSE)}])
 
 
+# The back faces away from the light: the compressor is swapped with the cabinet turned round to it, seen from
+# far enough back that the bay and the cabinet's lower corner frame it.
+COMPRESSOR_POSE = pose([-0.1, 0.8, -1.75], [21, 0, 0], [0, 180, 0])
+
+
 def compressor(name, rusty):
-    shell = [0.22, 0.2, 0.18, 1] if rusty else [0.09, 0.1, 0.11, 1]
+    shell = [0.3, 0.26, 0.22, 1] if rusty else [0.16, 0.18, 0.2, 1]
     kids = [
         obj("Shell", "capsule", pos=[0, 0.0, 0], material=mat(shell, 0.4 if not rusty else 0.1, 0.55 if not rusty else 0.2),
             radius=0.085, height=0.22, segments=20),
@@ -186,7 +191,7 @@ comp = obj("Compressor", pos=[0.12, 0.2, 0.2], children=[compressor("Bad", True)
            components=[{"type": "DragDisplaceItem", "fields": dict(
                partType="Part02", currPartIconType="compressor", goodItem="Compressor/Good", badItem="Compressor/Bad",
                goodItemCollider="Compressor/Good", badItemCollider="Compressor/Bad", uiScale=[0.5, 0.5, 0.5],
-               resetDistance=0.08, **BACK_POSE)}])
+               resetDistance=0.08, **COMPRESSOR_POSE)}])
 
 # ---- The worn door's two steps -------------------------------------------------------------
 
