@@ -126,7 +126,9 @@ button_panel = obj("ButtonPanel", children=panel_children, components=[{"type": 
     goodBtnColliders=[f"ButtonPanel/Good{i}" for i in range(4)],
     toolPosition=[-0.62, 1.6, -0.16], toolEuler=[0, 90, 0], toolScale=[0.45, 0.45, 0.45], uiScale=[1.6, 1.6, 1.6],
     toolMoveMinScreenPos=[60, 150], toolMoveMaxScreenPos=[670, 1060],
-    **pose([-1.12, 1.66, 0], [4, 90, 0], [0, 90, 0]))}])
+    # From a little above and back: the panel sits mid-screen, clear of both
+    # the icon row and the tool tray on a 3:4 tablet, with the cabinet's top edge above it.
+    **pose([-1.3, 1.78, 0], [5, 90, 0], [0, 90, 0]))}])
 
 # ---- The condenser grille in the plinth: dust to brush off --------------------------------
 
