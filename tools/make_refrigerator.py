@@ -9,61 +9,12 @@ over the compressor, which is replaced. Run from the repository root:
 
     python3 tools/make_refrigerator.py
 """
-import json
-import os
+from appliance_kit import STEEL, mat, obj, pose, screw as kit_screw, success_controller, write_appliance
 
 WHITE = [0.94, 0.94, 0.93, 1]
-STEEL = [0.72, 0.74, 0.77, 1]
 DARK = [0.13, 0.14, 0.16, 1]
 GREY = [0.42, 0.44, 0.47, 1]
 CLEAR_GREY = [0.8, 0.82, 0.85, 1]
-
-
-def mat(color, metal=0.05, gloss=0.6, shader=None, texture=None, textures=None):
-    m = {"color": color, "floats": {"_Metallic": metal, "_Glossiness": gloss}}
-    if shader:
-        m["shader"] = shader
-    if texture:
-        m["texture"] = texture
-    if textures:
-        m["textures"] = textures
-    return m
-
-
-def obj(name, prim=None, size=None, pos=None, rot=None, material=None, children=None, components=None,
-        collider=None, layer=None, **mesh):
-    o = {"name": name}
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if t:
-        o["transform"] = t
-    if layer is not None:
-        o["layer"] = layer
-    if prim:
-        m = {"primitive": prim}
-        if size is not None:
-            m["size"] = size
-        m.update(mesh)
-        o["mesh"] = m
-    if material:
-        o["material"] = material
-    if collider:
-        o["collider"] = collider
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def pose(cam, eul, group_eul=None):
-    f = {"cameraPos": cam, "cameraEul": eul, "onCloseCameraPos": cam, "onCloseCameraEul": eul}
-    f["GroupEul"] = group_eul if group_eul else [0, 0, 0]
-    f["GroupPos"] = [0, 0, 0]
-    return f
 
 
 FRONT = -0.325  # the cabinet's front face
@@ -175,7 +126,9 @@ button_panel = obj("ButtonPanel", children=panel_children, components=[{"type": 
     goodBtnColliders=[f"ButtonPanel/Good{i}" for i in range(4)],
     toolPosition=[-0.62, 1.6, -0.16], toolEuler=[0, 90, 0], toolScale=[0.45, 0.45, 0.45], uiScale=[1.6, 1.6, 1.6],
     toolMoveMinScreenPos=[60, 150], toolMoveMaxScreenPos=[670, 1060],
-    **pose([-1.12, 1.66, 0], [4, 90, 0], [0, 90, 0]))}])
+    # From a little above and back: the panel sits mid-screen, clear of both
+    # the icon row and the tool tray on a 3:4 tablet, with the cabinet's top edge above it.
+    **pose([-1.3, 1.78, 0], [5, 90, 0], [0, 90, 0]))}])
 
 # ---- The condenser grille in the plinth: dust to brush off --------------------------------
 
@@ -197,14 +150,8 @@ grille = obj("Grille", pos=[0, 0.05, FRONT - 0.005], children=[
 
 
 def screw(name, x, y):
-    return obj(name, "cylinder", pos=[x, y, BACK + 0.02], rot=[90, 0, 0], material=mat(STEEL, 0.8, 0.6), radius=0.011,
-               height=0.006, segments=16, components=[{"type": "Screw", "fields": {"toolId": 1,
-                                                                                  "moveAwayPos": [x * 2.5, y + 0.6, BACK + 0.5]}}],
-               children=[
-                   obj("SlotA", "box", [0.016, 0.002, 0.003], pos=[0, 0.0036, 0], material=mat(DARK, 0.1, 0.5)),
-                   obj("SlotB", "box", [0.003, 0.002, 0.016], pos=[0, 0.0036, 0], material=mat(DARK, 0.1, 0.5)),
-                   obj("Thread", "cylinder", pos=[0, -0.013, 0], material=mat(STEEL, 0.7, 0.5), radius=0.005,
-                       height=0.02, segments=10)])
+    return kit_screw(name, [x, y, BACK + 0.02], [x * 2.5, y + 0.6, BACK + 0.5], 0.011, 0.006, (0.016, 0.003, 0.0036),
+                     (-0.013, 0.005, 0.02), DARK)
 
 
 BACK_POSE = pose([0, 0.5, 1.45], [14, 180, 0])
@@ -217,8 +164,13 @@ back_cover = obj("BackCover", pos=[0, 0.24, BACK + 0.008], collider={"type": "bo
     currPartIconType="washMachineCap", **BACK_POSE)}])
 
 
+# The back faces away from the light: the compressor is swapped with the cabinet turned round to it, seen from
+# far enough back that the bay and the cabinet's lower corner frame it.
+COMPRESSOR_POSE = pose([-0.1, 0.8, -1.75], [21, 0, 0], [0, 180, 0])
+
+
 def compressor(name, rusty):
-    shell = [0.22, 0.2, 0.18, 1] if rusty else [0.09, 0.1, 0.11, 1]
+    shell = [0.3, 0.26, 0.22, 1] if rusty else [0.16, 0.18, 0.2, 1]
     kids = [
         obj("Shell", "capsule", pos=[0, 0.0, 0], material=mat(shell, 0.4 if not rusty else 0.1, 0.55 if not rusty else 0.2),
             radius=0.085, height=0.22, segments=20),
@@ -241,7 +193,7 @@ comp = obj("Compressor", pos=[0.12, 0.2, 0.2], children=[compressor("Bad", True)
            components=[{"type": "DragDisplaceItem", "fields": dict(
                partType="Part02", currPartIconType="compressor", goodItem="Compressor/Good", badItem="Compressor/Bad",
                goodItemCollider="Compressor/Good", badItemCollider="Compressor/Bad", uiScale=[0.5, 0.5, 0.5],
-               resetDistance=0.08, **BACK_POSE)}])
+               resetDistance=0.08, **COMPRESSOR_POSE)}])
 
 # ---- The worn door's two steps -------------------------------------------------------------
 
@@ -268,10 +220,19 @@ paint_part = obj("DoorPaint", components=[{"type": "PolishingPaint", "fields": d
 nodes = [(6000, "Body", []), (6011, "BackCover", ["Screws/ScrewL", "Screws/ScrewR"]), (6012, "Compressor", []),
          (6013, "Grille", []), (6014, "DoorPolish", []), (6015, "DoorPaint", []), (6016, "ButtonPanel", [])]
 tree = [(6000, 5), (6011, 1), (6012, 0), (6013, 0), (6014, 0), (6015, 0), (6016, 0)]
+CABINET = ["Body/CabinetUpper", "Body/CabinetLower", "Body/SideLeft", "Body/SideRight", "Body/FreezerDoor/Panel",
+           "Body/FridgeDoor/Panel"]
+
 root = {
     "name": "Refrigerator",
     "components": [
         {"type": "Group", "fields": {
+            # The alternative look: a mint cabinet; the bonus look: gold but for the painted door.
+            "changeColorRenderer": CABINET,
+            "changeToColor": [0.7, 0.87, 0.82, 1],
+            "normalColor": WHITE,
+            "unChangeColorPartType": ["Part04", "Part05"],
+            "bonusRenderer": [{"renderer": r, "bonusMaterial": "Appliance/Materials/BonusGold"} for r in CABINET[:-1]],
             # The polishing step comes before the painting step: a painting part prepares its canvas after it.
             "partNodeDicArr": [{"key": k, "value": {"mPart": p, "onOffList": f}} for k, p, f in nodes],
             "partNodeStringDicArr": [{"partNodeID": k, "childCount": c} for k, c in tree],
@@ -283,29 +244,11 @@ root = {
                  grille, polish_part, paint_part, button_panel],
 }
 
-controller = {
-    "defaultState": "Idle",
-    "parameters": [{"name": "Success", "type": "trigger"}],
-    "states": [
-        {"name": "Idle", "length": 1, "loop": True, "curves": []},
-        {"name": "Success", "length": 2.0, "curves": [
-            {"path": "", "property": "scale.y", "keys": [[0.0, 1.0], [0.12, 0.93], [0.3, 1.05], [0.46, 0.98], [0.6, 1.0]]},
-            {"path": "Body/FreezerDoor", "property": "rotation.y",
-             "keys": [[0.0, 0], [0.5, 0], [0.9, -38], [1.3, -38], [1.7, 0]]},
-            {"path": "Body/FridgeDoor", "property": "rotation.y",
-             "keys": [[0.0, 0], [0.6, 0], [1.0, -30], [1.4, -30], [1.8, 0]]},
-            {"path": "ButtonPanel/Display", "property": "active",
-             "keys": [[0.0, 1], [0.2, 0], [0.35, 1], [0.5, 0], [0.65, 1]]},
-        ]},
-    ],
-    "transitions": [{"from": "*", "to": "Success", "conditions": [{"parameter": "Success", "mode": "if"}]}],
-}
+controller = success_controller(2.0, [
+    {"path": "", "property": "scale.y", "keys": [[0.0, 1.0], [0.12, 0.93], [0.3, 1.05], [0.46, 0.98], [0.6, 1.0]]},
+    {"path": "Body/FreezerDoor", "property": "rotation.y", "keys": [[0.0, 0], [0.5, 0], [0.9, -38], [1.3, -38], [1.7, 0]]},
+    {"path": "Body/FridgeDoor", "property": "rotation.y", "keys": [[0.0, 0], [0.6, 0], [1.0, -30], [1.4, -30], [1.8, 0]]},
+    {"path": "ButtonPanel/Display", "property": "active", "keys": [[0.0, 1], [0.2, 0], [0.35, 1], [0.5, 0], [0.65, 1]]},
+])
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "content", "Appliance")
-with open(os.path.join(out, "Refrigerator.json"), "w") as f:
-    json.dump(root, f, indent=1)
-    f.write("\n")
-with open(os.path.join(out, "RefrigeratorSuccess.controller"), "w") as f:
-    json.dump(controller, f, indent=1)
-    f.write("\n")
+write_appliance("Refrigerator", root, controller)

@@ -13,69 +13,19 @@ bass port and the terminals. Run from the repository root:
 
     python3 tools/make_speaker.py
 """
-import json
 import math
-import os
+
+from appliance_kit import STEEL, mat, obj, pose, screw as kit_screw, success_controller, write_appliance
 
 WOOD = [1, 1, 1, 1]  # the walnut texture carries the colour
 SATIN = [0.075, 0.075, 0.08, 1]
 GLOSS_BLACK = [0.03, 0.03, 0.035, 1]
 RUBBER = [0.05, 0.05, 0.055, 1]
-STEEL = [0.72, 0.74, 0.77, 1]
 ALU = [0.78, 0.79, 0.8, 1]
 DARK = [0.11, 0.11, 0.12, 1]
 GREY = [0.36, 0.37, 0.39, 1]
 WHITE = [0.93, 0.93, 0.9, 1]
 PCB = [0.09, 0.36, 0.2, 1]
-
-
-def mat(color, metal=0.05, gloss=0.6, shader=None, texture=None, textures=None):
-    m = {"color": color, "floats": {"_Metallic": metal, "_Glossiness": gloss}}
-    if shader:
-        m["shader"] = shader
-    if texture:
-        m["texture"] = texture
-    if textures:
-        m["textures"] = textures
-    return m
-
-
-def obj(name, prim=None, size=None, pos=None, rot=None, scale=None, material=None, children=None, components=None,
-        collider=None, layer=None, **mesh):
-    o = {"name": name}
-    t = {}
-    if pos is not None:
-        t["position"] = pos
-    if rot is not None:
-        t["rotation"] = rot
-    if scale is not None:
-        t["scale"] = scale
-    if t:
-        o["transform"] = t
-    if layer is not None:
-        o["layer"] = layer
-    if prim:
-        m = {"primitive": prim}
-        if size is not None:
-            m["size"] = size
-        m.update(mesh)
-        o["mesh"] = m
-    if material:
-        o["material"] = material
-    if collider:
-        o["collider"] = collider
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def pose(cam, eul, group_eul=None):
-    f = {"cameraPos": cam, "cameraEul": eul, "onCloseCameraPos": cam, "onCloseCameraEul": eul}
-    f["GroupEul"] = group_eul if group_eul else [0, 0, 0]
-    f["GroupPos"] = [0, 0, 0]
-    return f
 
 
 FACE = [90, 0, 0]  # a cylinder, cone or torus turned to face the front (its axis along z)
@@ -341,14 +291,8 @@ button_panel = obj("ButtonPanel", children=panel_children, components=[{"type": 
 
 def screw(name, x, y):
     z = BACK + 0.058
-    return obj(name, "cylinder", pos=[x, y, z], rot=[90, 0, 0], material=mat(STEEL, 0.8, 0.6), radius=0.008,
-               height=0.005, segments=16, components=[{"type": "Screw", "fields": {"toolId": 1,
-                                                                                  "moveAwayPos": [x * 3.0, y + 0.5, z + 0.5]}}],
-               children=[
-                   obj("SlotA", "box", [0.012, 0.002, 0.0025], pos=[0, 0.003, 0], material=mat(DARK, 0.1, 0.5)),
-                   obj("SlotB", "box", [0.0025, 0.002, 0.012], pos=[0, 0.003, 0], material=mat(DARK, 0.1, 0.5)),
-                   obj("Thread", "cylinder", pos=[0, -0.011, 0], material=mat(STEEL, 0.7, 0.5), radius=0.004,
-                       height=0.016, segments=10)])
+    return kit_screw(name, [x, y, z], [x * 3.0, y + 0.5, z + 0.5], 0.008, 0.005, (0.012, 0.0025, 0.003),
+                     (-0.011, 0.004, 0.016), DARK)
 
 
 BACK_POSE = pose([0, AMP_Y - 0.06, 1.35], [2, 180, 0])
@@ -473,27 +417,12 @@ for k in range(KICKS):
     t = BEAT0 + k * BEAT
     cabinet_nod += [[t, 1.0], [t + 0.05, 0.985], [t + 0.2, 1.0]]
 
-controller = {
-    "defaultState": "Idle",
-    "parameters": [{"name": "Success", "type": "trigger"}],
-    "states": [
-        {"name": "Idle", "length": 1, "loop": True, "curves": []},
-        {"name": "Success", "length": BEAT0 + KICKS * BEAT + 0.2, "curves": [
-            {"path": "", "property": "scale.y", "keys": cabinet_nod},
-            {"path": "Body/Woofer/Moving", "property": "position.z", "keys": pump(0.016)},
-            {"path": "Driver/Good/Moving", "property": "position.z", "keys": pump(0.01)},
-            {"path": "Body/PowerLed", "property": "active",
-             "keys": [[0.0, 1], [0.15, 0], [0.3, 1], [0.45, 0], [0.6, 1]]},
-        ]},
-    ],
-    "transitions": [{"from": "*", "to": "Success", "conditions": [{"parameter": "Success", "mode": "if"}]}],
-}
+controller = success_controller(BEAT0 + KICKS * BEAT + 0.2, [
+    {"path": "", "property": "scale.y", "keys": cabinet_nod},
+    {"path": "Body/Woofer/Moving", "property": "position.z", "keys": pump(0.016)},
+    {"path": "Driver/Good/Moving", "property": "position.z", "keys": pump(0.01)},
+    {"path": "Body/PowerLed", "property": "active",
+     "keys": [[0.0, 1], [0.15, 0], [0.3, 1], [0.45, 0], [0.6, 1]]},
+])
 
-here = os.path.dirname(os.path.abspath(__file__))
-out = os.path.join(here, "..", "content", "Appliance")
-with open(os.path.join(out, "Speaker.json"), "w") as f:
-    json.dump(root, f, indent=1)
-    f.write("\n")
-with open(os.path.join(out, "SpeakerSuccess.controller"), "w") as f:
-    json.dump(controller, f, indent=1)
-    f.write("\n")
+write_appliance("Speaker", root, controller)
