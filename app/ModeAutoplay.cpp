@@ -103,6 +103,7 @@ int Play(game::FrameDriver& frames, const game::AutoPlaySettings& settings) {
     engine::Log::Info("autoplay: done: {} level parts in {} frames, resident {:.1f} MB", r.played, frames.FramesRun(),
                       ResidentMb());
     std::printf("autoplay: %d level parts played in %ld frames\n", r.played, frames.FramesRun());
+    std::printf("autoplay: holding %s\n", game::HoldingsText().c_str());
     return 0;
 }
 

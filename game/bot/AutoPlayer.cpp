@@ -16,7 +16,9 @@
 #include "game/bot/ScreenPresses.h"
 #include "game/presentation/MainCamera.h"
 #include "game/progress/LevelController.h"
+#include "game/tools/ToolController.h"
 #include "game/ui/BaseUI.h"
+#include "game/ui/CurrencyController.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UIManager.h"
@@ -60,6 +62,17 @@ void CollectKey(FrameDriver& frames) {
 }  // namespace
 
 AutoPlayer::AutoPlayer(FrameDriver& frames, AutoPlaySettings settings) : frames_(frames), settings_(settings) {}
+
+std::string HoldingsText() {
+    std::string text = fmt::format("coins {}, keys {}", CurrencyController::GetMoney(), CurrencyController::GetKey());
+    ToolController* tools = ToolController::InstanceOrNull();
+    if (!tools) return text;
+    constexpr int kScrewDriver = 1;
+    const int skins = static_cast<int>(tools->GetToolSkinIDs(kScrewDriver).size());
+    const int colours = tools->GetStoreItemCount() - tools->GetToolCount(kScrewDriver);
+    return text + fmt::format(", skins {} of {} (wearing {}), colours {} of {}", skins - tools->GetScrewDriverLockedCount(),
+                              skins, tools->GetCurrToolSkinID(kScrewDriver), colours - tools->GetColorLockedCount(), colours);
+}
 
 bool PlaceAppliance(int applianceID, std::string& error) {
     LevelController::Init();
@@ -118,7 +131,7 @@ AutoPlayResult AutoPlayer::Run() {
     };
     const auto& table = ScreenPresses();
     bool placed = settings_.applianceID == 0;
-    bool haveTop = false, workshopVisited = false;
+    bool haveTop = false, workshopVisited = false, storeVisited = false;
     UIType lastTop = UIType::MainUI;
     std::set<std::string> taken;
     long waitingSince = frames_.FramesRun();
@@ -148,6 +161,7 @@ AutoPlayResult AutoPlayer::Run() {
                 std::string error;
                 if (!PlayLevelPart(error)) return fail(error);
                 workshopVisited = false;
+                storeVisited = false;
                 waitingSince = frames_.FramesRun();
                 continue;
             }
@@ -171,7 +185,7 @@ AutoPlayResult AutoPlayer::Run() {
                 continue;
             }
         }
-        ScreenVisit visit{frames_, *screen, top, taken, workshopVisited, {}};
+        ScreenVisit visit{frames_, *screen, top, taken, workshopVisited, storeVisited, {}};
         bool pressed = false;
         if (auto it = table.find(top); it != table.end()) {
             pressed = it->second(visit);

@@ -25,6 +25,9 @@ struct AutoPlayResult {
     std::string error;  // why the bot stopped, when not ok
 };
 
+// What the player holds: coins, keys, screwdriver skins and paint colours unlocked, the worn skin.
+std::string HoldingsText();
+
 // Moves the progression to the appliance's first level part, as the developer's
 // level choice does; false, with error set, when no level brings it.
 bool PlaceAppliance(int applianceID, std::string& error);

@@ -14,6 +14,11 @@
 #include "game/ui/ButtonListener.h"
 #include "game/ui/CommonUI.h"
 #include "game/ui/MainUI.h"
+#include "game/ui/StoreUI.h"
+#include "game/ui/SuccessUI_Bonus.h"
+#include "game/ui/SuccessUI_KeyUI.h"
+#include "game/ui/SuccessUI_Level.h"
+#include "game/ui/SuccessUI_LuckyBox.h"
 #include "game/ui/SuccessUI_LevelPart.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UpgradeUI.h"
@@ -40,17 +45,19 @@ std::string Lower(std::string s) {
 
 engine::GameObject* Of(const engine::Ref<ButtonListener>& b) { return b ? b->gameObject() : nullptr; }
 
-// A screen of the success chain: its video offer first, once, then on.
-bool OfferThenOn(ScreenVisit& v) {
-    if (v.screen.isVideoAdReady)
-        for (auto* b : v.screen.gameObject()->GetComponentsInChildren<ButtonListener>(false)) {
-            const std::string name = Lower(b->gameObject()->Name());
-            if ((name.rfind("ad", 0) == 0 || name.find("video") != std::string::npos) &&
-                v.TakeOffer(b->gameObject(), b->gameObject()->Name()))
-                return true;
-        }
-    engine::GameObject* on = v.CloseOrContinue();
-    return on && v.Press(on, on->Name());
+// Popped in all the way: a button still growing is not yet where a player would tap it.
+bool Shown(const engine::Ref<engine::GameObject>& item) {
+    return item && item->ActiveInHierarchy() && item->transform()->LocalScale().x > 0.99f;
+}
+
+// A video offer of the chain: taken when the platform has one ready, waited for
+// while it plays, declined with no thanks once that has appeared.
+bool VideoOrNoThanks(ScreenVisit& v, const engine::Ref<engine::GameObject>& adItem, const engine::Ref<ButtonListener>& ad,
+                     const engine::Ref<engine::GameObject>& noItem, const engine::Ref<ButtonListener>& no,
+                     const std::string& offer) {
+    if (v.screen.isVideoAdReady && Shown(adItem) && v.TakeOffer(Of(ad), offer)) return true;
+    if (v.taken.count(offer)) return false;  // the video is playing; its reward moves the screen on
+    return Shown(noItem) && v.Press(Of(no), "no thanks");
 }
 
 bool Home(ScreenVisit& v) {
@@ -60,6 +67,10 @@ bool Home(ScreenVisit& v) {
     if (CommonUI* overlay = UIManager::Overlay(); overlay && overlay->IsPlayFade()) return false;
     if (home->UpgradeBadgeShown() && !v.workshopVisited && v.Press(Of(home->upgradeBtn), "workshop")) {
         v.workshopVisited = true;
+        return true;
+    }
+    if (home->StoreBadgeShown() && !v.storeVisited && v.Press(Of(home->storeBtn), "STORE")) {
+        v.storeVisited = true;
         return true;
     }
     return v.Press(Of(home->startBtn), "PLAY");
@@ -92,6 +103,64 @@ bool LevelPartReward(ScreenVisit& v) {
     // With a video on its way the screen waits for its reward.
     if (v.taken.count("triple the coins") && !s->IsPaid()) return false;
     return shown(s->collectBtnItem) && v.Press(Of(s->collectBtn), "collect");
+}
+
+bool KeyBoxes(ScreenVisit& v) {
+    auto* s = dynamic_cast<SuccessUI_KeyUI*>(&v.screen);
+    if (!s || s->IsStopOption()) return false;
+    if (s->isShowBestRewardUI) return Shown(s->newToolCollectBtnItem) && v.Press(Of(s->newToolCollectBtn), "collect the skin");
+    if (s->IsBestRewardShowing()) return false;
+    if (s->IsOffering()) {
+        // Two offers on one opening (after three and after six boxes): each taken once.
+        const std::string offer = "three more keys " + std::to_string(s->showADTimes + 1);
+        return VideoOrNoThanks(v, s->adBtnItem, s->adBtn, s->nothanksBtnItem, s->nothanksBtn, offer);
+    }
+    if (s->KeysLeft() > 0)
+        for (int id : s->keyUIItemIndexList) {
+            KeyUIItem* cell = s->keyUIItemList[static_cast<size_t>(id)].Get();
+            if (cell && Shown(cell->boxItem) && v.Press(Of(cell->buttonListener), "box " + std::to_string(id)))
+                return true;
+        }
+    return s->continueItems && s->continueItems->ActiveInHierarchy() && Shown(s->continueBtnItem) &&
+           v.Press(Of(s->continueBtn), "continue");
+}
+
+bool LuckyBox(ScreenVisit& v) {
+    auto* s = dynamic_cast<SuccessUI_LuckyBox*>(&v.screen);
+    if (!s || s->IsStopOption() || s->IsDeclined()) return false;
+    if (s->IsOpened()) return Shown(s->collectBtnItem) && v.Press(Of(s->collectBtn), "collect");
+    return VideoOrNoThanks(v, s->adBtnItem, s->adBtn, s->nothanksBtnItem, s->nothanksBtn, "open the box");
+}
+
+bool LevelReward(ScreenVisit& v) {
+    auto* s = dynamic_cast<SuccessUI_Level*>(&v.screen);
+    if (!s || s->IsStopOption() || s->IsPaid() || s->IsDeclined()) return false;
+    return VideoOrNoThanks(v, s->adBtnItem, s->adBtn, s->nothanksBtnItem, s->nothanksBtn, "the level's coins");
+}
+
+bool BonusOffer(ScreenVisit& v) {
+    auto* s = dynamic_cast<SuccessUI_BeforeBonus*>(&v.screen);
+    if (!s || s->IsStopOption()) return false;
+    return VideoOrNoThanks(v, s->adBtnItem, s->adBtn, s->noThanksBtnItem, s->nothanksBtn, "play the bonus level");
+}
+
+bool AfterBonus(ScreenVisit& v) {
+    auto* s = dynamic_cast<SuccessUI_AfterBonus*>(&v.screen);
+    return s && !s->IsStopOption() && Shown(s->collectBtnItem) && v.Press(Of(s->collectBtn), "collect");
+}
+
+// Both pages: a random unlock while the coins allow (the store wears what it
+// unlocks), the 300 coins once a visit when a video is ready, then back home.
+bool Store(ScreenVisit& v) {
+    auto* s = dynamic_cast<StoreUI*>(&v.screen);
+    if (!s || s->IsStopOption() || s->RouletteRunning()) return false;
+    const bool colours = s->currState == StoreUI::state::Color;
+    v.taken.insert(colours ? "colour page" : "skin page");
+    if (s->UnlockEnabled() && v.Press(Of(s->unlockBtn), colours ? "unlock a colour" : "unlock a skin")) return true;
+    if (s->isVideoAdReady && v.TakeOffer(Of(s->adBtn), "300 coins")) return true;
+    if (!v.taken.count("skin page")) return v.Press(Of(s->screwDriverOptionBtn), "the skin page");
+    if (!v.taken.count("colour page")) return v.Press(Of(s->colorOptionBtn), "the colour page");
+    return v.Press(Of(s->backBtn), "back");
 }
 
 bool NewAppliance(ScreenVisit& v) {
@@ -148,11 +217,12 @@ const std::map<UIType, ScreenPress>& ScreenPresses() {
         {UIType::UpgradeUI, Workshop},
         {UIType::SuccessUI_LevelPart, LevelPartReward},
         {UIType::SuccessUI_LevelPart_GetAppliance, NewAppliance},
-        {UIType::SuccessUI_Level, OfferThenOn},
-        {UIType::SuccessUI_KeyUI, OfferThenOn},
-        {UIType::SuccessUI_LuckyBox, OfferThenOn},
-        {UIType::SuccessUI_BeforeBonus, OfferThenOn},
-        {UIType::SuccessUI_AfterBonus, OfferThenOn},
+        {UIType::SuccessUI_Level, LevelReward},
+        {UIType::SuccessUI_KeyUI, KeyBoxes},
+        {UIType::SuccessUI_LuckyBox, LuckyBox},
+        {UIType::SuccessUI_BeforeBonus, BonusOffer},
+        {UIType::SuccessUI_AfterBonus, AfterBonus},
+        {UIType::StoreUI, Store},
         {UIType::QuitUI, QuitDialog},
         {UIType::LoadingUI, Wait},
     };

@@ -25,6 +25,8 @@ struct ScreenVisit {
     std::set<std::string>& taken;
     // The home screen's one look into the workshop since the last level part.
     bool& workshopVisited;
+    // The same for the store.
+    bool& storeVisited;
     // What was pressed, for the log and a stuck run's message.
     std::string pressed;
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -106,6 +107,44 @@ TEST_F(AutoplayTest, AWindowRunRecordedWithoutTouchesReplaysHeadless) {
     Outcome replayed = Bench("--replay " + rec + DataDir());
     EXPECT_EQ(replayed.code, 0) << replayed.output;
     EXPECT_TRUE(Has(replayed, "matched the recorded run after 40 frames")) << replayed.output;
+}
+
+// Ten level parts from a fresh start reach the key boxes (after the ninth), the
+// lucky box, the level's coins, a bonus level and the store's first purchase.
+// With videos every offer is taken; without, each is declined with no thanks.
+// The run with videos is recorded and replays to the same saved state.
+TEST_F(AutoplayTest, TheBotPlaysEveryScreenOfTheChainAndBuysInTheStore) {
+    struct Case {
+        std::string platform;
+        std::vector<std::string> presses;
+    } cases[] = {
+        {"--platform sim",
+         {"SuccessUI_KeyUI presses box 0", "SuccessUI_KeyUI presses three more keys 1",
+          "SuccessUI_KeyUI presses three more keys 2", "SuccessUI_KeyUI presses box 8", "SuccessUI_KeyUI presses collect the skin",
+          "SuccessUI_KeyUI presses continue", "SuccessUI_LuckyBox presses open the box", "SuccessUI_LuckyBox presses collect",
+          "SuccessUI_Level presses the level's coins", "SuccessUI_BeforeBonus presses play the bonus level",
+          "SuccessUI_AfterBonus presses collect", "MainUI presses STORE", "StoreUI presses unlock a skin", "StoreUI presses back"}},
+        {"",
+         {"SuccessUI_KeyUI presses box 2", "SuccessUI_KeyUI presses no thanks", "SuccessUI_LuckyBox presses no thanks",
+          "SuccessUI_Level presses no thanks", "SuccessUI_BeforeBonus presses no thanks"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.platform.empty() ? "no videos" : c.platform);
+        rbtest::TempDir fresh, recs;
+        const std::string rec = recs.File("chain.rec");
+        const std::string dir = " --data-dir " + fresh.Path().string();
+        Outcome played = Bench("--headless --autoplay 10 " + c.platform + " --record " + rec + dir);
+        ASSERT_EQ(played.code, 0) << played.output;
+        EXPECT_TRUE(Has(played, "autoplay: 10 level parts played")) << played.output;
+        for (const std::string& press : c.presses) EXPECT_TRUE(Has(played, "autoplay: " + press)) << press;
+        if (c.platform.empty()) continue;
+        EXPECT_FALSE(Has(played, "skins 1 of")) << "the key boxes and the store give skins";
+        const std::string saved = Read(fresh.File("settings.db"));
+        Outcome replayed = Bench("--replay " + rec + dir);
+        EXPECT_EQ(replayed.code, 0) << replayed.output;
+        EXPECT_TRUE(Has(replayed, "replay: matched the recorded run")) << replayed.output;
+        EXPECT_EQ(Read(fresh.File("settings.db")), saved);
+    }
 }
 
 TEST_F(AutoplayTest, TheBotAndTheRecordingSayWhatWentWrong) {
