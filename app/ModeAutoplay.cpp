@@ -25,16 +25,6 @@
 namespace app {
 namespace {
 
-double ResidentMb() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1.0;
-    long total = 0, resident = 0;
-    const int read = std::fscanf(f, "%ld %ld", &total, &resident);
-    std::fclose(f);
-    if (read != 2) return -1.0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 std::optional<long> Count(const Options& o, const char* name, long least, std::string& error) {
     const std::string& v = o.extra.at(name);
     long n = 0;

@@ -32,17 +32,6 @@ bool Screenshot(engine::RenderSystem& rs, const std::string& path) {
     return true;
 }
 
-// Resident memory in megabytes, from /proc (Linux); negative where there is none.
-double ResidentMb() {
-    std::FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1.0;
-    long total = 0, resident = 0;
-    int read = std::fscanf(f, "%ld %ld", &total, &resident);
-    std::fclose(f);
-    if (read != 2) return -1.0;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
 int RunWindow(const Options& o) {
     long memoryEvery = 0;
     if (o.Has("--memory-every")) {

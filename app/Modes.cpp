@@ -1,6 +1,9 @@
 #include "app/Modes.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace app {
@@ -31,6 +34,16 @@ StartupRegistration::StartupRegistration(Startup startup, int order) {
 
 void RunStartups(engine::World& world, const Options& options) {
     for (auto& s : Startups()) s.second(world, options);
+}
+
+double ResidentMb() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1.0;
+    long total = 0, resident = 0;
+    const int read = std::fscanf(f, "%ld %ld", &total, &resident);
+    std::fclose(f);
+    if (read != 2) return -1.0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 }  // namespace app

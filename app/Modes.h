@@ -38,4 +38,7 @@ struct StartupRegistration {
 };
 void RunStartups(engine::World& world, const Options& options);
 
+// Resident memory in megabytes, from /proc (Linux); negative where there is none.
+double ResidentMb();
+
 }  // namespace app
