@@ -2,10 +2,13 @@
 // The real start scene headless, with helpers to find and press the screens' buttons.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/HeadlessApp.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -107,5 +110,23 @@ protected:
     }
     std::optional<rbtest::AppliancePlayer> player;
 };
+
+// A headless game of the given screen size, for the screen pictures.
+inline engine::HeadlessApp::Options SizedApp(int w, int h) {
+    engine::HeadlessApp::Options o;
+    o.width = w;
+    o.height = h;
+    return o;
+}
+
+// Draws the world and writes build/<config>/screenshots/<name>_<w>x<h>.png.
+inline void ScreenPicture(engine::World& world, const std::string& name, int w, int h) {
+    auto& rs = world.GetSystem<engine::RenderSystem>();
+    rs.RenderFrame();
+    std::filesystem::path dir = std::filesystem::path(RB_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(dir);
+    std::string file = (dir / (name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
+    EXPECT_TRUE(rs.SaveScreenshot(file)) << file;
+}
 
 }  // namespace looptest

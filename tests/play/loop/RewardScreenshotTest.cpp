@@ -14,24 +14,12 @@
 namespace {
 using game::UIType;
 
-engine::HeadlessApp::Options RewardShotSize(int w, int h) {
-    engine::HeadlessApp::Options o;
-    o.width = w;
-    o.height = h;
-    return o;
-}
-
 class RewardScreenshotTest : public looptest::LoopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    RewardScreenshotTest() : LoopTest(RewardShotSize(GetParam().first, GetParam().second)) {}
+    RewardScreenshotTest() : LoopTest(looptest::SizedApp(GetParam().first, GetParam().second)) {}
     void Shot(const std::string& name) {
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
         auto [w, h] = GetParam();
-        std::filesystem::path dir = std::filesystem::path(RB_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string file = (dir / (name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
-        EXPECT_TRUE(rs.SaveScreenshot(file)) << file;
+        looptest::ScreenPicture(GetWorld(), name, w, h);
     }
 };
 

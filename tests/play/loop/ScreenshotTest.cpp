@@ -23,24 +23,12 @@
 namespace {
 using game::UIType;
 
-engine::HeadlessApp::Options Size(int w, int h) {
-    engine::HeadlessApp::Options o;
-    o.width = w;
-    o.height = h;
-    return o;
-}
-
 class ScreenshotTest : public looptest::LoopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    ScreenshotTest() : LoopTest(Size(GetParam().first, GetParam().second)) {}
+    ScreenshotTest() : LoopTest(looptest::SizedApp(GetParam().first, GetParam().second)) {}
     void Shot(const std::string& name) {
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
         auto [w, h] = GetParam();
-        std::filesystem::path dir = std::filesystem::path(RB_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        std::string file = (dir / (name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string();
-        EXPECT_TRUE(rs.SaveScreenshot(file)) << file;
+        looptest::ScreenPicture(GetWorld(), name, w, h);
     }
 };
 

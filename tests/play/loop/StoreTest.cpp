@@ -161,20 +161,10 @@ TEST_F(StoreTest, TheVideoPays300StoredBeforeTheCoinsFly) {
 
 class StoreScreenshotTest : public StoreTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
-    static engine::HeadlessApp::Options Size(int w, int h) {
-        engine::HeadlessApp::Options o;
-        o.width = w;
-        o.height = h;
-        return o;
-    }
-    StoreScreenshotTest() : StoreTest(Size(GetParam().first, GetParam().second)) {}
+    StoreScreenshotTest() : StoreTest(looptest::SizedApp(GetParam().first, GetParam().second)) {}
     void Shot(const std::string& name) {
-        auto& rs = GetWorld().GetSystem<engine::RenderSystem>();
-        rs.RenderFrame();
         auto [w, h] = GetParam();
-        std::filesystem::path dir = std::filesystem::path(RB_BINARY_DIR) / "screenshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(rs.SaveScreenshot((dir / (name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png")).string()));
+        looptest::ScreenPicture(GetWorld(), name, w, h);
     }
 };
 
