@@ -501,6 +501,9 @@ void PartPlayer::Sweep(PolishingPaint* part, float step, const std::function<boo
     const Vec2 lo = ScreenOf(b.Min()), hi = ScreenOf(b.Max());
     const Vec2 mn(std::min(lo.x, hi.x), std::min(lo.y, hi.y)), mx(std::max(lo.x, hi.x), std::max(lo.y, hi.y));
     Vec2 finger = grab;
+    // The row spacing is given for a 1280-pixel-tall screen: the brush is a size on the part, so on a
+    // smaller screen rows a fixed number of pixels apart would leave unpolished bands between them.
+    step *= frames_.ScreenSize().y / 1280.0f;
     const int rows = static_cast<int>((mx.y - mn.y) / step) + 1;
     for (int row = 0; row <= rows && !done() && !frames_.Stopped(); ++row) {
         const float y = std::min(mn.y + step * static_cast<float>(row), mx.y);
