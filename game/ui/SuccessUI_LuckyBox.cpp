@@ -190,6 +190,8 @@ void SuccessUI_LuckyBox::FinishVideoAd(RewardVideoAdType type) {
     stopOperation = true;
     if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
     pops::SetActive(adItems, false);
+    // The subtitle asks for the video; once the box opens it no longer applies.
+    pops::Shrink(*this, descItem.Get());
     ScreenServices::PlaySound("LuckyboxOpen");
 }
 
