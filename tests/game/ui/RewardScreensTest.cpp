@@ -294,12 +294,14 @@ TEST_F(RewardScreensTest, LuckyBoxSubtitleAsksForTheVideoOnlyWhileTheBoxIsShut) 
         Step(0.6f);
         ASSERT_TRUE(Shown(lucky->descItem));
         EXPECT_NEAR(subtitle(), 1.0f, 1e-3f) << "visit " << visit;
+        EXPECT_NEAR(lucky->lineItem->transform()->LocalScale().x, 1.0f, 1e-3f);
         EXPECT_EQ(lucky->descItem->GetComponentInChildren<engine::ui::Text>()->text, "Watch a video to open it");
         lucky->ClickAdBtn(0);
         WatchVideo();
         ASSERT_TRUE(lucky->IsOpened());
         Step(3.0f);
         EXPECT_NEAR(subtitle(), 0.0f, 1e-3f) << "visit " << visit << ": the opened box asks for nothing";
+        EXPECT_NEAR(lucky->lineItem->transform()->LocalScale().x, 0.0f, 1e-3f) << "its underline goes with it";
         EXPECT_TRUE(Shown(lucky->rewardItem));
         manager->OpenUI(UIType::MainUI);
     }
