@@ -32,15 +32,12 @@ Group* BenchGroup() {
 }
 
 // The key floating over the level, tapped as soon as it has popped in: a player
-// collects it, and a bubble left to drift would sit on the next touch.
+// collects it, and a bubble left to drift would sit on the next touch. Once
+// tapped it flies to its panel without taking touches, so play goes straight on.
 void CollectKey(FrameDriver& frames) {
     auto* hud = dynamic_cast<GameUI*>(BenchScreens::CurrentHud());
     if (!hud || !hud->keyBubbleBtn) return;
     engine::GameObject* bubble = hud->keyBubble.Get();
-    if (bubble && hud->isGetKey && bubble->ActiveInHierarchy()) {
-        frames.RunUntil([&] { return !bubble->ActiveInHierarchy(); }, 180);
-        return;
-    }
     if (!hud->isShowKey || hud->isGetKey || hud->stopOperation) return;
     if (!bubble || !bubble->ActiveInHierarchy() || bubble->transform()->LocalScale().x < 0.99f) return;
     engine::GameObject* btn = hud->keyBubbleBtn->gameObject();
@@ -53,10 +50,24 @@ void CollectKey(FrameDriver& frames) {
         if (t->gameObject() == btn) {
             engine::Log::Info("autoplay: the level collects its key");
             frames.Tap(at);
-            // It flies to its slot across the appliance: the next touch waits for it.
-            frames.RunUntil([&] { return !bubble->ActiveInHierarchy(); }, 180);
             return;
         }
+}
+
+// The workshop opens two ways: the home screen's button (pressed only while
+// its badge shows) and the end of the success chain after every finished
+// level, affordable or not. The log says which, so a run's count adds up.
+void LogWorkshopOpening(UIType from, const std::string& pressed) {
+    if (from == UIType::MainUI && pressed == "workshop") {
+        engine::Log::Info("autoplay: the workshop opens from the home screen's badge");
+        return;
+    }
+    if (LevelController::GetCurrLevelPartIndex() == 0) {
+        engine::Log::Info("autoplay: the workshop opens: level {} is complete and the success chain ends there",
+                          LevelController::GetCurrLevel() - 1);
+        return;
+    }
+    engine::Log::Info("autoplay: the workshop opens after {} (pressed {})", ScreenName(from), pressed);
 }
 
 }  // namespace
@@ -149,6 +160,7 @@ AutoPlayResult AutoPlayer::Run() {
             continue;
         }
         if (!haveTop || top != lastTop) {
+            if (top == UIType::UpgradeUI) LogWorkshopOpening(haveTop ? lastTop : top, lastPressed);
             haveTop = true;
             lastTop = top;
             taken.clear();

@@ -489,6 +489,7 @@ void GameUI::FinishGroup() {
         if (b->ActiveSelf()) tw::DOScale(b->transform(), 0.0f, kSlideTime).SetEase(tw::Ease::InBack);
     }
     if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = nullptr;
+    if (engine::ui::Image* img = keyBubbleImage.Get()) img->raycastTarget = false;
     isShowKey = false;
     // The tapped key is the player's only now that the whole appliance is repaired, and never a fourth.
     if (isGetKey && CurrencyController::GetKey() <= kMaxKeys - 1) {
@@ -787,6 +788,7 @@ void GameUI::InitKeyEntity() {
     if (engine::ui::Image* img = keyBubbleImage.Get()) {
         img->SetAlpha(1);
         img->SetNativeSize();
+        img->raycastTarget = true;
     }
     if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = [this](int id) { ClickKey(id); };
     engine::Ref<GameUI> self(this);
@@ -833,6 +835,8 @@ void GameUI::ClickKey(int) {
     isGetKey = true;
     isShowKey = false;
     if (ButtonListener* l = keyBubbleBtn.Get()) l->onClick = nullptr;
+    // Faded out on its way to the panel, it must not take the touches meant for what lies beneath.
+    if (engine::ui::Image* img = keyBubbleImage.Get()) img->raycastTarget = false;
     engine::Ref<GameUI> self(this);
     if (engine::GameObject* k = keyItem.Get()) {
         tw::Kill(k);

@@ -190,6 +190,9 @@ void SuccessUI_LuckyBox::FinishVideoAd(RewardVideoAdType type) {
     stopOperation = true;
     if (auto* blink = buttonBlink.Get()) blink->StopBlink_Scale();
     pops::SetActive(adItems, false);
+    // The subtitle asks for the video; once the box opens it and its underline leave.
+    pops::Shrink(*this, descItem.Get());
+    pops::Shrink(*this, lineItem.Get(), nullptr, {0, 1, 1});
     ScreenServices::PlaySound("LuckyboxOpen");
 }
 

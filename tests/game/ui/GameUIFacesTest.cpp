@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/events/EventCenter.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "game/base/ConstantVar.h"
 #include "game/platform/NativeActivity.h"
 #include "game/platform/Platform.h"
@@ -281,6 +283,47 @@ INSTANTIATE_TEST_SUITE_P(Levels, GameUIKeyTest,
                              return "Level" + std::to_string(c.level) + "Part" + std::to_string(c.levelPart) + "Holding" +
                                     std::to_string(c.keysHeld);
                          });
+
+// Tapped, the key fades and flies to its panel; meanwhile a touch at its place
+// reaches what lies beneath. Settled at the finish, it takes no touch either.
+TEST_F(GameUIFacesTest, OnlyTheWanderingKeyBubbleTakesTouches) {
+    auto& ui = W().GetSystem<engine::ui::UISystem>();
+    auto takesTouchAt = [&](engine::GameObject* bubble) {
+        engine::Vec3 c[4];
+        bubble->GetComponent<engine::ui::RectTransform>()->GetWorldCorners(c);
+        for (auto* hit : ui.RaycastAll({(c[0].x + c[2].x) * 0.5f, (c[0].y + c[2].y) * 0.5f}))
+            for (engine::Transform* t = hit->gameObject()->transform(); t; t = t->Parent())
+                if (t->gameObject() == bubble) return true;
+        return false;
+    };
+    for (bool tapped : {true, false}) {
+        SetProgress(2, 0);
+        Open();
+        engine::GameObject* bubble = hud->keyBubble.Get();
+        ASSERT_NE(bubble, nullptr);
+        Step(0.5f);
+        ASSERT_TRUE(takesTouchAt(bubble)) << "wandering, it is there to be tapped";
+        if (tapped) {
+            bubble->GetComponent<game::ButtonListener>()->Click();
+            ASSERT_TRUE(hud->isGetKey);
+            int frames = 0;
+            for (; bubble->ActiveSelf() && frames < 200; ++frames) {
+                Step(1.0f / 60);
+                ASSERT_FALSE(takesTouchAt(bubble)) << "in flight, frame " << frames;
+            }
+            EXPECT_GT(frames, 30) << "it did fly";
+        } else {
+            hud->FinishGroup();
+            Step(0.1f);
+            EXPECT_FALSE(takesTouchAt(bubble)) << "leaving at the finish";
+        }
+        manager->OpenUI(UIType::MainUI);
+    }
+    SetProgress(3, 2);
+    Open();
+    Step(0.5f);
+    EXPECT_TRUE(takesTouchAt(hud->keyBubble.Get())) << "the next level part's bubble is tappable again";
+}
 
 // A key tapped in one level part and never settled does not carry into the next.
 TEST_F(GameUIFacesTest, ATappedKeyLeftUnsettledIsForgottenWhenTheHudOpensAgain) {

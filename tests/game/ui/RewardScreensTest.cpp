@@ -285,6 +285,28 @@ TEST_F(RewardScreensTest, LuckyBoxHoldsALockedColourUntilEveryColourIsUnlocked) 
     EXPECT_EQ(CurrencyController::GetMoney(), before + lucky->moneyCount);
 }
 
+// The subtitle asks for the video; it leaves once the box has opened and is back on the next visit.
+TEST_F(RewardScreensTest, LuckyBoxSubtitleAsksForTheVideoOnlyWhileTheBoxIsShut) {
+    SetProgress(2, 2);
+    auto subtitle = [&] { return lucky->descItem->transform()->LocalScale().x; };
+    for (int visit = 0; visit < 2; ++visit) {
+        manager->OpenUI(UIType::SuccessUI_LuckyBox);
+        Step(0.6f);
+        ASSERT_TRUE(Shown(lucky->descItem));
+        EXPECT_NEAR(subtitle(), 1.0f, 1e-3f) << "visit " << visit;
+        EXPECT_NEAR(lucky->lineItem->transform()->LocalScale().x, 1.0f, 1e-3f);
+        EXPECT_EQ(lucky->descItem->GetComponentInChildren<engine::ui::Text>()->text, "Watch a video to open it");
+        lucky->ClickAdBtn(0);
+        WatchVideo();
+        ASSERT_TRUE(lucky->IsOpened());
+        Step(3.0f);
+        EXPECT_NEAR(subtitle(), 0.0f, 1e-3f) << "visit " << visit << ": the opened box asks for nothing";
+        EXPECT_NEAR(lucky->lineItem->transform()->LocalScale().x, 0.0f, 1e-3f) << "its underline goes with it";
+        EXPECT_TRUE(Shown(lucky->rewardItem));
+        manager->OpenUI(UIType::MainUI);
+    }
+}
+
 TEST_F(RewardScreensTest, LuckyBoxNoThanksLosesThePrizeEvenIfAVideoPaysLate) {
     SetProgress(2, 2);
     const int before = CurrencyController::GetMoney();
