@@ -77,7 +77,7 @@ bool AudioDevice::Open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    d.mixer = std::make_unique<Mixer>(have);
+    d.mixer = std::make_unique<Mixer>(SoundFormat{have.format, have.channels, have.freq, have.silence});
     d.channels = 16;
     d.used.assign(static_cast<size_t>(d.channels), false);
     d.mixer->SetChannelCount(d.channels);
@@ -180,13 +180,7 @@ namespace {
 // A WAV file decoded into the mixer's format (a silent device's when none is
 // open, which only measures it); null when unreadable, logged with the file.
 std::shared_ptr<const Sound> Decode(const std::string& name, const std::string& file, float& seconds) {
-    static const Mixer measure([] {
-        SDL_AudioSpec s{};
-        s.freq = 44100;
-        s.format = AUDIO_S16SYS;
-        s.channels = 2;
-        return s;
-    }());
+    static const Mixer measure(SoundFormat{AUDIO_S16SYS, 2, 44100, 0});
     const Mixer& mixer = Dev().mixer ? *Dev().mixer : measure;
     std::string error = "cannot open the file";
     std::shared_ptr<const Sound> sound;

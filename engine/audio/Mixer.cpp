@@ -25,9 +25,7 @@ std::shared_ptr<const Sound> Mixer::Decode(const void* wav, size_t size, float& 
     len -= len % static_cast<Uint32>(frameBytes);
     seconds = static_cast<float>(len / static_cast<Uint32>(frameBytes)) / static_cast<float>(from.freq);
     auto sound = std::make_shared<Sound>();
-    sound->format = format_.format;
-    sound->channels = format_.channels;
-    sound->freq = format_.freq;
+    sound->format = format_;
     if (from.format == format_.format && from.channels == format_.channels && from.freq == format_.freq) {
         sound->bytes.assign(buf, buf + len);
         SDL_FreeWAV(buf);

@@ -3,8 +3,7 @@
 // its own volume, added into the device's buffer. No locking here: the device
 // calls Mix from its thread with its lock held, and AudioDevice takes that lock
 // around every other call.
-#include <SDL_audio.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -12,19 +11,27 @@
 
 namespace engine::audio {
 
-// PCM in the format it was converted to.
+// A sample layout: SDL's format code (AUDIO_S16SYS...), channels and rate, and
+// the byte value of silence.
+struct SoundFormat {
+    std::uint16_t format = 0;
+    int channels = 0;
+    int freq = 0;
+    std::uint8_t silence = 0;
+};
+
+// PCM in the layout it was converted to.
 struct Sound {
-    std::vector<Uint8> bytes;
-    SDL_AudioFormat format = 0;
-    int channels = 0, freq = 0;
+    std::vector<std::uint8_t> bytes;
+    SoundFormat format;
 };
 
 class Mixer {
 public:
-    explicit Mixer(const SDL_AudioSpec& format) : format_(format) {}
-    const SDL_AudioSpec& Format() const { return format_; }
+    explicit Mixer(const SoundFormat& format) : format_(format) {}
+    const SoundFormat& Format() const { return format_; }
     bool InFormat(const Sound& s) const {
-        return s.format == format_.format && s.channels == format_.channels && s.freq == format_.freq;
+        return s.format.format == format_.format && s.format.channels == format_.channels && s.format.freq == format_.freq;
     }
 
     // A WAV file's bytes converted to the mix's format; null with the reason in
@@ -42,7 +49,7 @@ public:
 
     // Fills out (bytes long, in the mix's format) with every playing channel
     // added at its volume; a channel at the end of a one-shot sound stops.
-    void Mix(Uint8* out, int bytes);
+    void Mix(std::uint8_t* out, int bytes);
 
 private:
     struct Channel {
@@ -53,7 +60,7 @@ private:
         bool playing = false;
     };
     Channel* At(int channel);
-    SDL_AudioSpec format_;
+    SoundFormat format_;
     std::vector<Channel> channels_;
     float master_ = 1;
 };

@@ -128,16 +128,11 @@ TEST(AudioTest, AGeneratedClipDecodesToItsLengthInTheDeviceFormat) {
     ASSERT_NE(clip, nullptr);
     auto sound = clip->Samples();
     ASSERT_NE(sound, nullptr);
-    const double frames = static_cast<double>(sound->bytes.size()) / (sound->channels * SDL_AUDIO_BITSIZE(sound->format) / 8);
-    EXPECT_NEAR(frames / sound->freq, clip->Length(), 0.01);
+    const SoundFormat& f = sound->format;
+    const double frames = static_cast<double>(sound->bytes.size()) / (f.channels * SDL_AUDIO_BITSIZE(f.format) / 8);
+    EXPECT_NEAR(frames / f.freq, clip->Length(), 0.01);
     // Rendered through the mixer it is heard: not silence, and never clipped flat.
-    Mixer m([&] {
-        SDL_AudioSpec s{};
-        s.format = sound->format;
-        s.channels = static_cast<Uint8>(sound->channels);
-        s.freq = sound->freq;
-        return s;
-    }());
+    Mixer m(f);
     m.SetChannelCount(1);
     m.Play(0, sound, false, 1);
     std::vector<Uint8> out(sound->bytes.size());

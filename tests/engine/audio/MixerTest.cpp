@@ -12,13 +12,8 @@
 using namespace engine::audio;
 
 namespace {
-SDL_AudioSpec Spec(SDL_AudioFormat format = AUDIO_S16SYS, int channels = 2, int freq = 44100) {
-    SDL_AudioSpec s{};
-    s.format = format;
-    s.channels = static_cast<Uint8>(channels);
-    s.freq = freq;
-    s.silence = format == AUDIO_U8 ? 0x80 : 0;
-    return s;
+SoundFormat Spec(SDL_AudioFormat format = AUDIO_S16SYS, int channels = 2) {
+    return SoundFormat{format, channels, 44100, static_cast<uint8_t>(format == AUDIO_U8 ? 0x80 : 0)};
 }
 
 template <class T>
