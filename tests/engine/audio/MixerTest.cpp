@@ -20,7 +20,7 @@ template <class T>
 std::shared_ptr<const Sound> SoundOf(const std::vector<T>& samples) {
     auto s = std::make_shared<Sound>();
     s->bytes.resize(samples.size() * sizeof(T));
-    std::memcpy(s->bytes.data(), samples.data(), s->bytes.size());
+    if (!samples.empty()) std::memcpy(s->bytes.data(), samples.data(), s->bytes.size());
     return s;
 }
 
