@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
         if (options->dataDir) engine::SettingsStore::SetDataDir(*options->dataDir);
         int code = m.run(*options);
         engine::ProcessState::ResetAll();  // every module lets go (the saved store closes) before exit
-        // No device thread outlives main: the mixer's and the GL driver's are joined now.
+        // No device thread outlives main: the audio device's and the GL driver's are joined now.
         engine::audio::AudioDevice::Close();
         engine::SdlApp::ShutDown();
         return code;

@@ -45,7 +45,6 @@ set(RB_WEB_SDL_JS ${PROJECT_BINARY_DIR}/web-sdl-js-functions.json)
 file(WRITE ${RB_WEB_SDL_JS} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 rb_web_interface(SDL2::SDL2 INCLUDES ${RB_WEB_DEPS}/include/SDL2 LIBS ${RB_WEB_DEPS}/lib/libSDL2.a
   OPTIONS -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${RB_WEB_SDL_JS})
-rb_web_interface(PkgConfig::SDL2_MIXER INCLUDES ${RB_WEB_DEPS}/include/SDL2 LIBS ${RB_WEB_DEPS}/lib/libSDL2_mixer.a SDL2::SDL2)
 rb_web_interface(Freetype::Freetype INCLUDES ${RB_WEB_DEPS}/include/freetype2 LIBS ${RB_WEB_DEPS}/lib/libfreetype.a)
 rb_web_interface(SQLite::SQLite3 INCLUDES ${RB_WEB_DEPS}/include LIBS ${RB_WEB_DEPS}/lib/libsqlite3.a)
 # GL ES 3 is WebGL 2 in the page; its headers come with emscripten.

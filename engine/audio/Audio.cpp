@@ -1,15 +1,15 @@
 #include "engine/audio/Audio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <cstdlib>
 #include <map>
 #include <vector>
 
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
@@ -18,12 +18,11 @@ namespace engine::audio {
 namespace {
 struct DeviceState {
     bool tried = false;
-    bool open = false;
+    SDL_AudioDeviceID id = 0;
+    std::unique_ptr<Mixer> mixer;
     int channels = 0;
     std::vector<bool> used;
     float master = 1.0f;
-    int freq = 44100, ch = 2;
-    Uint16 format = AUDIO_S16SYS;
 };
 DeviceState& Dev() {
     static DeviceState d;
@@ -33,44 +32,66 @@ double Now() {
     World* w = World::CurrentOrNull();
     return w ? static_cast<double>(w->time.unscaledTime) : 0.0;
 }
-}  // namespace
-
-namespace {
 bool& SilentDevice() {
     static bool silent = false;
     return silent;
 }
+// The device thread runs the callback with this lock held.
+class Locked {
+public:
+    Locked() {
+        if (Dev().id) SDL_LockAudioDevice(Dev().id);
+    }
+    ~Locked() {
+        if (Dev().id) SDL_UnlockAudioDevice(Dev().id);
+    }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+};
+void FillDeviceBuffer(void*, Uint8* out, int bytes) { Dev().mixer->Mix(out, bytes); }
 }  // namespace
 
 void AudioDevice::UseSilentDevice(bool silent) { SilentDevice() = silent; }
 
 bool AudioDevice::Open() {
     DeviceState& d = Dev();
-    if (d.tried) return d.open;
+    if (d.tried) return d.id != 0;
     d.tried = true;
     if (SilentDevice() && !std::getenv("SDL_AUDIODRIVER")) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning("Audio: no audio device ({}); sounds are silent", SDL_GetError());
         return false;
     }
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        Log::Warning("Audio: cannot open the mixer ({}); sounds are silent", Mix_GetError());
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = FillDeviceBuffer;
+    SDL_AudioSpec have{};
+    // Clips are converted to whatever rate and layout the device prefers, once,
+    // rather than SDL converting the mix on every buffer.
+    d.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (d.id == 0) {
+        Log::Warning("Audio: cannot open the audio device ({}); sounds are silent", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_QuerySpec(&d.freq, &d.format, &d.ch);
-    d.open = true;
-    d.channels = Mix_AllocateChannels(16);
+    d.mixer = std::make_unique<Mixer>(SoundFormat{have.format, have.channels, have.freq, have.silence});
+    d.channels = 16;
     d.used.assign(static_cast<size_t>(d.channels), false);
+    d.mixer->SetChannelCount(d.channels);
+    d.mixer->SetMasterVolume(d.master);
+    SDL_PauseAudioDevice(d.id, 0);
     return true;
 }
 
-bool AudioDevice::IsOpen() { return Dev().open; }
+bool AudioDevice::IsOpen() { return Dev().id != 0; }
 
 void AudioDevice::Close() {
     DeviceState& d = Dev();
-    if (d.open) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+    if (d.id) {
+        SDL_CloseAudioDevice(d.id);  // joins the device thread
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     d = DeviceState{};
@@ -81,31 +102,39 @@ int AudioDevice::ChannelCount() { return Dev().channels; }
 int AudioDevice::AcquireChannel() {
     DeviceState& d = Dev();
     Open();
-    for (size_t i = 0; i < d.used.size(); ++i)
-        if (!d.used[i]) {
-            d.used[i] = true;
-            return static_cast<int>(i);
+    auto free = std::find(d.used.begin(), d.used.end(), false);
+    if (free == d.used.end()) {
+        // All taken: add channels at run time.
+        d.channels = std::max(16, d.channels * 2);
+        const size_t first = d.used.size();
+        d.used.resize(static_cast<size_t>(d.channels), false);
+        if (d.mixer) {
+            Locked lock;
+            d.mixer->SetChannelCount(d.channels);
         }
-    // All taken: add channels at run time.
-    int want = std::max(16, d.channels * 2);
-    d.channels = d.open ? Mix_AllocateChannels(want) : want;
-    d.used.resize(static_cast<size_t>(d.channels), false);
-    size_t i = d.used.size() > 0 ? static_cast<size_t>(std::find(d.used.begin(), d.used.end(), false) - d.used.begin()) : 0;
-    if (i >= d.used.size()) return -1;
-    d.used[i] = true;
-    return static_cast<int>(i);
+        free = d.used.begin() + static_cast<std::ptrdiff_t>(first);
+    }
+    *free = true;
+    return static_cast<int>(free - d.used.begin());
 }
 
 void AudioDevice::ReleaseChannel(int channel) {
     DeviceState& d = Dev();
     if (channel < 0 || static_cast<size_t>(channel) >= d.used.size()) return;
-    if (d.open) Mix_HaltChannel(channel);
+    if (d.mixer) {
+        Locked lock;
+        d.mixer->Halt(channel);
+    }
     d.used[static_cast<size_t>(channel)] = false;
 }
 
 void AudioDevice::SetMasterVolume(float v) {
-    Dev().master = std::clamp(v, 0.0f, 1.0f);
-    if (Dev().open) Mix_MasterVolume(static_cast<int>(Dev().master * MIX_MAX_VOLUME));
+    DeviceState& d = Dev();
+    d.master = std::clamp(v, 0.0f, 1.0f);
+    if (d.mixer) {
+        Locked lock;
+        d.mixer->SetMasterVolume(d.master);
+    }
 }
 float AudioDevice::MasterVolume() { return Dev().master; }
 
@@ -147,24 +176,37 @@ bool WavLength(const std::string& file, float& seconds) {
 }
 }  // namespace
 
-Mix_Chunk* AudioClip::Chunk() const {
-    if (decoded_) return chunk_;
-    decoded_ = true;
-    if (!AudioDevice::Open()) return nullptr;
-    chunk_ = Mix_LoadWAV(file_.c_str());
-    if (!chunk_) Log::Error("Audio clip {}: cannot read {} ({})", name_, file_, Mix_GetError());
-    return chunk_;
+namespace {
+// A WAV file decoded into the mixer's format (a silent device's when none is
+// open, which only measures it); null when unreadable, logged with the file.
+std::shared_ptr<const Sound> Decode(const std::string& name, const std::string& file, float& seconds) {
+    static const Mixer measure(SoundFormat{AUDIO_S16SYS, 2, 44100, 0});
+    const Mixer& mixer = Dev().mixer ? *Dev().mixer : measure;
+    std::string error = "cannot open the file";
+    std::shared_ptr<const Sound> sound;
+    if (auto bytes = Resources::ReadResolved(file)) sound = mixer.Decode(bytes->data(), bytes->size(), seconds, error);
+    if (!sound) Log::Error("Audio clip {}: cannot read {} ({})", name, file, error);
+    return sound;
+}
+}  // namespace
+
+std::shared_ptr<const Sound> AudioClip::Samples() const {
+    if (unreadable_ || !AudioDevice::Open()) return nullptr;
+    // Decoded again only if the device was reopened in another format.
+    if (sound_ && Dev().mixer->InFormat(*sound_)) return sound_;
+    float seconds = 0;
+    sound_ = Decode(name_, file_, seconds);
+    unreadable_ = !sound_;
+    return sound_;
 }
 
-AudioClip::~AudioClip() {
-    if (chunk_ && AudioDevice::IsOpen()) Mix_FreeChunk(chunk_);
-}
+AudioClip::~AudioClip() = default;
 
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     static std::map<std::string, std::weak_ptr<AudioClip>, std::less<>> cache;
     if (auto it = cache.find(path); it != cache.end())
         if (auto c = it->second.lock()) return c;
-    auto file = Resources::Resolve(path, {".wav", ".ogg"});
+    auto file = Resources::Resolve(path, {".wav"});
     if (!file) {
         Log::Error("Audio clip {}: not found", path);
         return nullptr;
@@ -172,33 +214,11 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path) {
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::string(path);
     clip->file_ = *file;
-    if (float seconds = 0; WavLength(*file, seconds)) {
-        clip->length_ = seconds;
-        cache[std::string(path)] = clip;
-        return clip;
-    }
-    // Not a plain WAV: decode now, so a file that cannot be read is reported here.
-    clip->decoded_ = true;
-    if (AudioDevice::Open()) {
-        clip->chunk_ = Mix_LoadWAV(file->c_str());
-        if (!clip->chunk_) {
-            Log::Error("Audio clip {}: cannot read {} ({})", path, *file, Mix_GetError());
-            return nullptr;
-        }
-        DeviceState& d = Dev();
-        int bytesPerFrame = SDL_AUDIO_BITSIZE(d.format) / 8 * d.ch;
-        clip->length_ = static_cast<float>(clip->chunk_->alen) / static_cast<float>(bytesPerFrame * d.freq);
-    } else {
-        // No device: the length still comes from the file.
-        SDL_AudioSpec format;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (!SDL_LoadWAV(file->c_str(), &format, &buf, &len)) {
-            Log::Error("Audio clip {}: cannot read {} ({})", path, *file, SDL_GetError());
-            return nullptr;
-        }
-        clip->length_ = static_cast<float>(len) / static_cast<float>(SDL_AUDIO_BITSIZE(format.format) / 8 * format.channels * format.freq);
-        SDL_FreeWAV(buf);
+    if (!WavLength(*file, clip->length_)) {
+        // Not a plain WAV: decode now, so a file that cannot be read is reported here.
+        auto sound = Decode(clip->name_, *file, clip->length_);
+        if (!sound) return nullptr;
+        if (AudioDevice::IsOpen()) clip->sound_ = std::move(sound);
     }
     cache[std::string(path)] = clip;
     return clip;
@@ -229,7 +249,10 @@ void AudioSource::SetClip(const std::string& path) {
 
 void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.0f, 1.0f);
-    if (channel_ >= 0 && AudioDevice::IsOpen()) Mix_Volume(channel_, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (channel_ >= 0 && Dev().mixer) {
+        Locked lock;
+        Dev().mixer->SetVolume(channel_, volume);
+    }
 }
 
 void AudioSource::Play() {
@@ -242,21 +265,26 @@ void AudioSource::Play() {
     started_ = true;
     startedLoop_ = loop;
     startTime_ = Now();
-    if (AudioDevice::IsOpen() && clip_->Chunk()) {
-        Mix_HaltChannel(channel_);
-        Mix_Volume(channel_, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
-        Mix_PlayChannel(channel_, clip_->Chunk(), loop ? -1 : 0);
-    }
+    if (!Dev().mixer) return;
+    auto sound = clip_->Samples();  // decoded outside the lock: the device never waits on a file
+    Locked lock;
+    Dev().mixer->Play(channel_, std::move(sound), loop, std::clamp(volume, 0.0f, 1.0f));
 }
 
 void AudioSource::Stop() {
     started_ = false;
-    if (channel_ >= 0 && AudioDevice::IsOpen()) Mix_HaltChannel(channel_);
+    if (channel_ >= 0 && Dev().mixer) {
+        Locked lock;
+        Dev().mixer->Halt(channel_);
+    }
 }
 
 bool AudioSource::IsPlaying() const {
     if (!started_ || channel_ < 0) return false;
-    if (AudioDevice::IsOpen()) return Mix_Playing(channel_) != 0;
+    if (Dev().mixer) {
+        Locked lock;
+        return Dev().mixer->Playing(channel_);
+    }
     return startedLoop_ || (clip_ && Now() - startTime_ < clip_->Length());
 }
 

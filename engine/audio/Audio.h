@@ -1,7 +1,7 @@
 #pragma once
-// Sound through SDL_mixer: clips loaded by resource path ("Sounds/Click"),
-// and audio sources, each with its own mixer channel, that play a clip once
-// or looping at a volume. Without an audio device (or with SDL's dummy
+// Sound on SDL's audio device, mixed by Mixer: clips loaded by resource path
+// ("Sounds/Click"), and audio sources, each with its own mixer channel, that
+// play a clip once or looping at a volume. Without an audio device (or with SDL's dummy
 // driver in tests) the same bookkeeping runs, so callers never branch.
 #include <memory>
 #include <string>
@@ -10,9 +10,9 @@
 #include "engine/core/Component.h"
 #include "engine/reflect/Reflect.h"
 
-struct Mix_Chunk;
-
 namespace engine::audio {
+
+struct Sound;
 
 class AudioClip {
 public:
@@ -27,15 +27,15 @@ public:
     // The decoded sound, in the device's format. A WAV file is decoded when it
     // first plays: start-up reads only its header (most sounds of a session are
     // never heard, and none in a headless run). Null when it cannot be read (logged).
-    Mix_Chunk* Chunk() const;
+    std::shared_ptr<const Sound> Samples() const;
 
 private:
     AudioClip() = default;
     std::string name_;
     std::string file_;
     float length_ = 0;
-    mutable Mix_Chunk* chunk_ = nullptr;
-    mutable bool decoded_ = false;
+    mutable std::shared_ptr<const Sound> sound_;
+    mutable bool unreadable_ = false;
 };
 
 class AudioDevice {
