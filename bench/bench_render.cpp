@@ -19,6 +19,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshPrimitives.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/RenderSystem.h"
 
 using namespace engine;
@@ -386,3 +387,89 @@ void BM_MaskStampCountUpload(benchmark::State& state) {
 BENCHMARK(BM_MaskStampCountUpload)->ArgName("naive")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 #endif
 }  // namespace
+
+// Mipmap chains of a 1024 and a 2048 square texture: made on the processor (what the renderer
+// sends, level by level), alone and with the uploads, against the driver's glGenerateMipmap. The
+// driver's first call in the process compiles its blit code: timed once, on its own, before its
+// warm calls; run this block alone (--benchmark_filter=MipChain) so no other benchmark calls it first.
+// MipChainUpdate remakes what a changed 61 x 61 rectangle reaches.
+namespace {
+std::vector<Color32> MipBenchImage(int side) {
+    std::vector<Color32> px(static_cast<size_t>(side) * side);
+    uint32_t v = 12345;
+    for (size_t i = 0; i < px.size(); ++i) {
+        v = v * 1664525u + 1013904223u;
+        px[i] = {uint8_t(i), uint8_t(i / side), uint8_t(v >> 24), uint8_t((v >> 16) | 0x80)};
+    }
+    return px;
+}
+
+GLuint MipBenchTexture(int side, const std::vector<Color32>& px) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexStorage2D(GL_TEXTURE_2D, MipChain::LevelCount(side, side), GL_RGBA8, side, side);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glFinish();
+    return t;
+}
+
+void BM_MipChainProcessor(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    const bool upload = state.range(1) != 0;
+    if (upload && !Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    const std::vector<Color32> px = MipBenchImage(side);
+    GLuint tex = upload ? MipBenchTexture(side, px) : 0;
+    MipChain chain;
+    for (auto _ : state) {
+        chain.Build(px.data(), side, side);
+        if (upload) {
+            for (size_t i = 0; i < chain.Levels().size(); ++i) {
+                const MipChain::Level& l = chain.Levels()[i];
+                glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), 0, 0, l.width, l.height, GL_RGBA,
+                                GL_UNSIGNED_BYTE, l.texels.data());
+            }
+            glFinish();
+        }
+        benchmark::DoNotOptimize(chain.Levels().back().texels.data());
+    }
+    if (tex) glDeleteTextures(1, &tex);
+}
+
+void MipChainDriver(benchmark::State& state) {
+    if (!Context()) {
+        state.SkipWithError("no off-screen GL ES 3 context");
+        return;
+    }
+    const int side = static_cast<int>(state.range(0));
+    GLuint tex = MipBenchTexture(side, MipBenchImage(side));
+    for (auto _ : state) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glFinish();
+    }
+    glDeleteTextures(1, &tex);
+}
+void BM_MipChainDriverFirstCall(benchmark::State& state) { MipChainDriver(state); }
+void BM_MipChainDriverWarm(benchmark::State& state) { MipChainDriver(state); }
+
+void BM_MipChainUpdate(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    std::vector<Color32> px = MipBenchImage(side);
+    MipChain chain;
+    chain.Build(px.data(), side, side);
+    std::vector<RectInt> changed;
+    const RectInt disc{side / 2 - 30, side / 2 - 30, 61, 61};
+    for (auto _ : state) {
+        px[static_cast<size_t>(side / 2) * side + side / 2].r ^= 1;
+        chain.Update(px.data(), side, side, disc, changed);
+        benchmark::DoNotOptimize(changed.data());
+    }
+}
+}  // namespace
+BENCHMARK(BM_MipChainDriverFirstCall)->Arg(1024)->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MipChainDriverWarm)->Arg(1024)->Arg(2048)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MipChainProcessor)->ArgNames({"side", "upload"})->ArgsProduct({{1024, 2048}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MipChainUpdate)->Arg(1024)->Arg(2048)->Unit(benchmark::kMicrosecond);

@@ -58,6 +58,7 @@ void ReleaseTexture(Texture::GpuSlot& s) {
     glDeleteTextures(1, &s.id);
     s.id = 0;
     s.created = false;
+    s.mips.Clear();
 }
 void ReleaseTarget(RenderTexture::TargetSlot& s) {
     if (!g_active || s.context != g_active->ContextId()) return;
@@ -169,12 +170,12 @@ bool GlRenderer::Init() {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    depthProgram_.reset(Compile("ShadowDepth", kDepthVs, kDepthFs));
     // A 1x1 depth map until shadows are on, so the shadow sampler always has a depth texture.
+    // Its program is compiled when a light first casts shadows: most quality tiers never do.
     AllocateShadowMap(1);
     Log::Info("Renderer: {} on {}", reinterpret_cast<const char*>(version),
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-    return depthProgram_ != nullptr;
+    return true;
 }
 
 GlRenderer::Program* GlRenderer::Compile(const std::string& name, const std::string& vs, const std::string& fs) {
@@ -319,20 +320,28 @@ uint32_t GlRenderer::EnsureTexture(const Texture& tex) {
         const std::vector<Color32>& px = rt && rt->GpuNewer() ? std::vector<Color32>() : tex.Pixels32();
         // Immutable storage: the size and the levels never change after this, so the driver can
         // lay the image out once and skips its completeness checks on later uploads and draws.
-        int levels = 1;
-        if (tex.HasMipmaps())
-            for (int n = std::max(tex.Width(), tex.Height()); n > 1; n >>= 1) ++levels;
+        const int levels = tex.HasMipmaps() ? MipChain::LevelCount(tex.Width(), tex.Height()) : 1;
         glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, tex.Width(), tex.Height());
         if (!px.empty())
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tex.Width(), tex.Height(), GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         tex.CountUpload(static_cast<long long>(tex.Width()) * tex.Height());
         s.pending = {};
-        if (tex.HasMipmaps()) glGenerateMipmap(GL_TEXTURE_2D);
+        s.mipmapsDirty = {};
         s.mipmapsStale = false;
+        s.mipmapsDue = false;
+        s.mips.Clear();
+        if (levels > 1 && !px.empty()) {
+            // Made here rather than by the driver: its mipmap generation compiles blit code on
+            // first use, which costs more than the whole chain of the interface atlas.
+            MipChain chain;
+            chain.Build(px.data(), tex.Width(), tex.Height());
+            UploadMipLevels(chain, nullptr);
+        }
         ApplySampler(tex, s);
         return s.id;
     }
     if (!s.pending.Empty()) UploadPending(tex, true);
+    if (s.mipmapsDue) UpdateMipmaps(tex);
     if (s.filter != tex.filterMode || s.wrap != tex.wrapMode) {
         glBindTexture(GL_TEXTURE_2D, s.id);
         ApplySampler(tex, s);
@@ -367,9 +376,33 @@ void GlRenderer::UploadPending(const Texture& tex, bool updateMipmaps) {
         tex.CountUpload(r.Area());
         s.pending = {};
     }
-    if (updateMipmaps && s.mipmapsStale && tex.HasMipmaps()) {
-        glGenerateMipmap(GL_TEXTURE_2D);
-        s.mipmapsStale = false;
+    // Remade when next drawn, so the changes of a frame share one pass over the levels.
+    if (updateMipmaps && s.mipmapsStale && tex.HasMipmaps()) s.mipmapsDue = true;
+}
+
+void GlRenderer::UpdateMipmaps(const Texture& tex) {
+    DriverAllocations ignoreDriver;
+    Texture::GpuSlot& s = tex.Gpu();
+    s.mipmapsDue = false;
+    if (!s.mipmapsStale || !tex.HasMipmaps()) return;
+    const std::vector<Color32>& px = tex.Pixels32();
+    std::vector<RectInt> changed;
+    s.mips.Update(px.data(), tex.Width(), tex.Height(), s.mipmapsDirty, changed);
+    glBindTexture(GL_TEXTURE_2D, s.id);
+    UploadMipLevels(s.mips, &changed);
+    s.mipmapsDirty = {};
+    s.mipmapsStale = false;
+}
+
+void GlRenderer::UploadMipLevels(const MipChain& chain, const std::vector<RectInt>* areas) {
+    const auto& levels = chain.Levels();
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const MipChain::Level& l = levels[i];
+        const RectInt r = areas ? (*areas)[i] : RectInt{0, 0, l.width, l.height};
+        if (r.Empty()) continue;
+        SetUnpackRowLength(r.width < l.width ? l.width : 0);
+        glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(i + 1), r.x, r.y, r.width, r.height, GL_RGBA,
+                        GL_UNSIGNED_BYTE, l.texels.data() + static_cast<size_t>(r.y) * l.width + r.x);
     }
 }
 
@@ -471,12 +504,14 @@ void GlRenderer::DrawMesh(const Mesh& mesh, const Mat4& model, const Material& m
     for (const std::string& s : p->samplers) {
         uint32_t id = whiteTex_;
         Vec4 st(1, 1, 0, 0);
+        // An upload binds the texture it sends: on this unit, never over the shadow map
+        // or the sampler before.
+        glActiveTexture(GL_TEXTURE0 + unit);
         auto it = material.Textures().find(s);
         if (it != material.Textures().end()) {
             if (it->second.texture) id = EnsureTexture(*it->second.texture);
             st = {it->second.scale, it->second.offset};
         }
-        glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, id);
         glUniform1i(loc(s), unit);
         glUniform4fv(loc(s + "_ST"), 1, glm::value_ptr(st));
@@ -527,6 +562,11 @@ void GlRenderer::RenderShadowMap(RenderSystem& rs) {
     Light* light = rs.MainLight();
     int size = light ? light->EffectiveShadowMapSize() : 0;
     if (size <= 0) return;
+    if (!depthProgram_ && !depthFailed_) {
+        depthProgram_.reset(Compile("ShadowDepth", kDepthVs, kDepthFs));
+        depthFailed_ = !depthProgram_;  // logged once by Compile; no shadows then
+    }
+    if (!depthProgram_) return;
     if (size != shadowSize_) AllocateShadowMap(size);
     // Fit the light's box around what lies within the shadow distance of the main camera.
     Camera* cam = Camera::Main();

@@ -74,8 +74,13 @@ private:
     // Texel uploads read rows of this length (0: as wide as the upload); the other
     // unpack state stays at its defaults (alignment 1 is set once at start).
     void SetUnpackRowLength(int texels);
+    // The smaller levels of a texture whose level 0 changed, from the changed texels.
+    void UpdateMipmaps(const Texture& tex);
+    // Sends levels 1.. of chain (areas: the rectangle of each, or all of every level).
+    void UploadMipLevels(const MipChain& chain, const std::vector<RectInt>* areas);
     int unpackRowLength_ = 0;
     std::unique_ptr<Program> depthProgram_;
+    bool depthFailed_ = false;
     uint32_t whiteTex_ = 0;
     uint32_t shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -151,7 +151,10 @@ void Texture::Apply(bool updateMipmaps) {
     lastApplied_ = dirty_;
     if (!dirty_.Empty()) ++appliedVersion_;
     gpu_.pending = gpu_.pending.Union(dirty_);
-    if (!dirty_.Empty() && mipChain_) gpu_.mipmapsStale = true;
+    if (!dirty_.Empty() && mipChain_) {
+        gpu_.mipmapsStale = true;
+        gpu_.mipmapsDirty = gpu_.mipmapsDirty.Union(dirty_);
+    }
     dirty_ = {};
     if (TextureGpu::upload) TextureGpu::upload(*this, updateMipmaps);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Geometry.h"
+#include "engine/render/MipChain.h"
 
 namespace engine {
 
@@ -66,13 +67,17 @@ public:
     void MarkDirty(const RectInt& area);
 
     // Sends the texels changed since the last Apply to the GPU (at once when a
-    // GPU is present, otherwise when the renderer first draws the texture).
+    // GPU is present, otherwise when the renderer first draws the texture). With
+    // updateMipmaps the smaller levels follow when the texture is next drawn, made
+    // on the processor from the changed texels only; without, they keep their
+    // old texels until an Apply asks for them.
     void Apply(bool updateMipmaps = true);
     // Changed since the last Apply.
     const RectInt& DirtyRect() const { return dirty_; }
     // What the last Apply sent.
     const RectInt& LastAppliedRect() const { return lastApplied_; }
-    // Total texels handed to the GPU so far.
+    // Total texels of the image handed to the GPU so far (its smaller mipmap
+    // levels not counted).
     long long UploadedTexels() const { return uploadedTexels_; }
     // Counts the Applies that handed over changed texels: what the GPU shows
     // changes only with it (or with a camera drawing into a render texture).
@@ -92,7 +97,12 @@ public:
         uint32_t context = 0;  // the GL context the name belongs to
         bool created = false;
         bool mipmapsStale = false;
-        RectInt pending;  // applied but not yet on the GPU
+        bool mipmapsDue = false;  // an Apply asked for them: remade when next drawn
+        RectInt pending;          // applied but not yet on the GPU
+        RectInt mipmapsDirty;     // level 0 changed here since the smaller levels were made
+        // Kept once a texture changes after its first upload, so a change remakes
+        // only the texels below it.
+        MipChain mips;
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Repeat;
     };

@@ -138,6 +138,32 @@ TEST_F(OffscreenRender, CameraIntoRenderTextureAndDirtyUploads) {
     EXPECT_EQ(tex->UploadedTexels() - before, 6);
 }
 
+TEST_F(OffscreenRender, MinifiedTextureShowsItsSmallerLevelsAndTheirChanges) {
+    // A checker of single red and blue texels, drawn far smaller than it is: only the
+    // smaller levels can show it, as their average.
+    auto tex = std::make_shared<Texture>(64, 64);
+    tex->filterMode = FilterMode::Trilinear;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) tex->SetPixel32(x, y, (x + y) % 2 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+    tex->Apply();
+    auto m = std::make_shared<Material>("Unlit");
+    m->SetMainTexture(tex);
+    Add("Far", MeshPrimitives::Quad(Vec2(0.3f)), m, {0, 0, 0});
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {128, 0, 128, 255}, 10));
+
+    // A change reaches the smaller levels by the next draw.
+    tex->Fill(Color::Green());
+    tex->Apply();
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {0, 255, 0, 255}, 10));
+    // Without asking, the smaller levels wait for an Apply that asks.
+    tex->Fill(Color::Black());
+    tex->Apply(false);
+    Frame(0, 0);
+    tex->SetPixel32(0, 0, Color32{0, 0, 0, 255});
+    tex->Apply();
+    EXPECT_TRUE(Near(Frame(kW / 2, kH / 2), {0, 0, 0, 255}, 10)) << "the change held back is sent with the next";
+}
+
 TEST_F(OffscreenRender, ShadowsDarkenTheFloorUnlessSwitchedOff) {
     cam->transform()->SetPosition({0, 6, -0.01f});
     cam->transform()->LookAt({0, 0, 0});
