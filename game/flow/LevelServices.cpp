@@ -125,7 +125,8 @@ void LevelServices::Build(engine::World& world) {
 
     // The HUD is a screen of the start scene; scenes without screens get a bare
     // one so parts still count their icons and find shelf slots.
-    if (UIManager* ui = UIManager::InstanceOrNull(); ui && !ui->gameUI) {
+    // A HUD still to be laid out is the manager's to set when it is built.
+    if (UIManager* ui = UIManager::InstanceOrNull(); ui && !ui->gameUI && !ui->IsWaiting(UIType::GameUI)) {
         if (auto* hud = dynamic_cast<GameUI*>(ui->GetUI(UIType::GameUI)))
             ui->gameUI = hud;
         else

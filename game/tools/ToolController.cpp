@@ -26,6 +26,7 @@ namespace tw = engine::tween;
 
 engine::Transform* ToolController::SkinItem::transform() const {
     engine::GameObject* go = gameObject.Get();
+    if (!go && owner && !tried) go = owner->SkinObject(id);
     return go ? go->transform() : nullptr;
 }
 
@@ -81,29 +82,67 @@ void ToolController::InitSkins() {
                                skin->toolID);
             continue;
         }
-        std::string path = tool->skinPath + skin->prefabName;
-        engine::GameObject* go = ResourcesTool::LoadItem(path);
-        if (!go) continue;
-        go->SetActive(false);
-        go->transform()->SetParent(SkinRootTransform(), false);
         SkinItem item;
-        item.gameObject = go;
-        item.animator = go->GetComponentInChildren<ToolAnimator>(true);
+        item.owner = this;
+        item.id = skinID;
+        item.modelPath = tool->skinPath + skin->prefabName;
         toolSkinDic[skinID] = item;
         auto& list = toolSkinIDDic[skin->toolID];
         list.push_back(skinID);
         std::sort(list.begin(), list.end());
     }
-    for (int id : DataManager::GetToolIDList()) {
-        auto it = toolSkinIDDic.find(id);
-        if (it == toolSkinIDDic.end() || it->second.empty()) {
-            engine::Log::Error("tool {} has no skin that could be loaded (DataTable/ToolSkin)", id);
-            continue;
-        }
-        std::stable_sort(it->second.begin(), it->second.end(), [](int a, int b) {
+    for (auto& [toolID, list] : toolSkinIDDic)
+        std::stable_sort(list.begin(), list.end(), [](int a, int b) {
             return DataManager::GetToolSkin(a)->posIndex < DataManager::GetToolSkin(b)->posIndex;
         });
+    // Only the skins worn now are loaded now: the first that loads is the
+    // tool's default, and the saved one is worn. Skins that fail leave the list.
+    for (auto& [toolID, list] : toolSkinIDDic) {
+        for (size_t i = 0; i < list.size();) {
+            const int id = list[i];
+            if (LoadSkin(toolSkinDic[id])) break;
+            if (list[i] == id) ++i;
+        }
+        const int saved = SavedSettings::GetInt(SavedKeys::ToolSkinSelected(toolID), -1);
+        if (std::find(list.begin(), list.end(), saved) != list.end()) SkinObject(saved);
     }
+    for (int id : DataManager::GetToolIDList()) {
+        auto it = toolSkinIDDic.find(id);
+        if (it == toolSkinIDDic.end() || it->second.empty())
+            engine::Log::Error("tool {} has no skin that could be loaded (DataTable/ToolSkin)", id);
+    }
+}
+
+bool ToolController::LoadSkin(SkinItem& item) {
+    if (item.tried) return static_cast<bool>(item.gameObject);
+    item.tried = true;
+    engine::GameObject* go = ResourcesTool::LoadItem(item.modelPath);
+    if (!go) {
+        for (auto& [toolID, list] : toolSkinIDDic) std::erase(list, item.id);
+        return false;
+    }
+    go->SetActive(false);
+    go->transform()->SetParent(SkinRootTransform(), false);
+    item.gameObject = go;
+    item.animator = go->GetComponentInChildren<ToolAnimator>(true);
+    return true;
+}
+
+engine::GameObject* ToolController::SkinObject(int skinID) {
+    auto it = toolSkinDic.find(skinID);
+    if (it == toolSkinDic.end()) return nullptr;
+    LoadSkin(it->second);
+    return it->second.gameObject.Get();
+}
+
+void ToolController::LateUpdate() {
+    // The first frame is left alone; then one skin a frame, so the store never waits.
+    if (++lateFrames_ <= 1 || !IsRegisteredInstance()) return;
+    for (auto& [id, item] : toolSkinDic)
+        if (!item.tried) {
+            LoadSkin(item);
+            return;
+        }
 }
 
 void ToolController::InitSkinStates() {
@@ -167,7 +206,7 @@ void ToolController::InitIcons() {
 void ToolController::SelectSkin(int toolID, int skinID) {
     ToolBase* tool = FindTool(toolID);
     auto it = toolSkinDic.find(skinID);
-    if (!tool || it == toolSkinDic.end() || !it->second.gameObject) return;
+    if (!tool || it == toolSkinDic.end() || !LoadSkin(it->second)) return;
     engine::Transform* t = it->second.transform();
     t->SetParent(tool->transform(), false);
     t->SetLocalPosition(Vec3(0));

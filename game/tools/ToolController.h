@@ -1,9 +1,11 @@
 #pragma once
-// Owns one live instance of every tool and every skin model, the unlock state
+// Owns one live instance of every tool and every skin model (the skins not worn
+// are loaded after the first frame or when first needed), the unlock state
 // of skins and paint colours, and the colour swatches. Parts borrow a tool
 // with GetTool and give it back with HideTool.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -41,11 +43,18 @@ public:
         }
     };
 
+    // A skin's model is loaded when first needed (worn, or asked for its
+    // transform), or in a frame after the first; until then gameObject is unset.
     struct SkinItem {
         engine::Ref<engine::GameObject> gameObject;
         engine::Ref<ToolAnimator> animator;  // first working animation in the model, may be none
         bool isUnlock = false;
-        engine::Transform* transform() const;
+        engine::Transform* transform() const;  // loads the model first
+
+        ToolController* owner = nullptr;
+        int id = 0;
+        std::string modelPath;
+        bool tried = false;  // loaded, or failed and left out of its tool's list
     };
 
     static constexpr int paintColorCount = 8;
@@ -108,12 +117,19 @@ public:
             .Field("redMaterial", &ToolController::redMaterial);
     }
 
+    // The skin's model, loaded now if it was not; none when it cannot be loaded.
+    engine::GameObject* SkinObject(int skinID);
+
 protected:
     void Awake() override;
+    void LateUpdate() override;
 
 private:
     void InitTools();
     void InitSkins();
+    // Loads a skin's model; one that fails leaves its tool's list.
+    bool LoadSkin(SkinItem& item);
+    int lateFrames_ = 0;
     void InitSkinStates();
     void InitPaintColors();
     void InitIcons();

@@ -58,6 +58,64 @@ constexpr const char* kScreens[][2] = {
     {"Screen/StoreUI", "StoreUI"},
 };
 
+int ScreenOrder(UIType type) {
+    auto& names = engine::reflect::TypeOf<UIType>();
+    const std::string name = names.EnumName(static_cast<int>(type));
+    for (size_t i = 0; i < std::size(kScreens); ++i)
+        if (name == kScreens[i][1]) return static_cast<int>(i);
+    return -1;
+}
+
+// The loading screen and home first: the loading screen opens after a few frames.
+std::vector<UIType> BuildOrder() {
+    std::vector<UIType> order;
+    for (auto& [path, name] : kScreens) {
+        long long slot = -1;
+        engine::reflect::TypeOf<UIType>().EnumValue(name, slot);
+        if (slot < 0 || slot >= kUITypeCount) {
+            engine::Log::Error("start scene: screen {} has no slot ({} is not a screen type)", path, name);
+            continue;
+        }
+        order.push_back(static_cast<UIType>(slot));
+    }
+    std::stable_partition(order.begin(), order.end(), [](UIType t) { return t == UIType::LoadingUI; });
+    std::stable_partition(order.begin() + 1, order.end(), [](UIType t) { return t == UIType::MainUI; });
+    return order;
+}
+
+// Places a screen's layout under the canvas among its neighbours in the order
+// of kScreens (later ones draw above), without waking it: it is made under a
+// hidden holder and moved across already hidden.
+GameObject* PlaceScreen(engine::World& world, GameObject& canvas, UIType type) {
+    const int order = ScreenOrder(type);
+    if (order < 0) return nullptr;
+    const char* path = kScreens[order][0];
+    GameObject* holder = world.CreateObject("ScreenHolder");
+    holder->SetActive(false);
+    GameObject* screen = Place(world, path, holder->transform());
+    if (!screen || !screen->GetComponent<BaseUI>()) {
+        engine::Log::Error("start scene: screen {} missing or without its screen component", path);
+        world.Destroy(holder);
+        return nullptr;
+    }
+    screen->SetActive(false);
+    // After the last built neighbour that comes before it.
+    engine::Transform* parent = canvas.transform();
+    int at = 0;
+    if (auto* manager = canvas.GetComponent<UIManager>())
+        for (int j = 0; j < order; ++j) {
+            long long slot = -1;
+            engine::reflect::TypeOf<UIType>().EnumValue(kScreens[j][1], slot);
+            GameObject* before = slot >= 0 && slot < kUITypeCount ? manager->uiArr[slot].Get() : nullptr;
+            if (before && before->transform()->Parent() == parent)
+                at = std::max(at, before->transform()->GetSiblingIndex() + 1);
+        }
+    screen->transform()->SetParent(parent, false);
+    screen->transform()->SetSiblingIndex(at);
+    world.Destroy(holder);
+    return screen;
+}
+
 // The game scene's workshop room: the prefab is read in one frame, placed in
 // the next and shown when the load may activate.
 class RoomLoad : public SceneLoadOperation {
@@ -130,18 +188,14 @@ GameObject* ScreenScene::Build(engine::World& world) {
     manager->canvasScaler = scaler;
     manager->commonUI = commonGo ? commonGo->GetComponent<CommonUI>() : nullptr;
     if (CommonUI* common = manager->commonUI.Get(); common && guides) common->guidePanel = guides->GetComponent<GuidePanel>();
-    for (auto& [path, type] : kScreens) {
-        GameObject* screen = Place(world, path, canvas->transform());
-        long long slot = -1;
-        engine::reflect::TypeOf<UIType>().EnumValue(type, slot);
-        if (!screen || slot < 0 || slot >= kUITypeCount || !screen->GetComponent<BaseUI>()) {
-            engine::Log::Error("start scene: screen {} missing or without its screen component", path);
-            continue;
-        }
-        manager->uiArr[slot] = screen;
-    }
-    if (GameObject* up = manager->uiArr[static_cast<int>(UIType::UpgradeUI)].Get())
-        manager->upgradeUI = up->GetComponent<BaseUI>();
+    // A screen is laid out when first asked for, or in one of the loading
+    // screen's idle frames: the first frame builds none of them.
+    manager->SetScreenBuilder(
+        [&world, canvasRef = engine::Ref<GameObject>(canvas)](UIType type) {
+            GameObject* c = canvasRef.Get();
+            return c ? PlaceScreen(world, *c, type) : nullptr;
+        },
+        BuildOrder());
     canvas->SetActive(true);
     return canvas;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The interface of the start scene: the canvas with every screen's layout,
+// The interface of the start scene: the canvas for every screen's layout,
 // the common overlay and the screen manager, wired to the scene services
 // that exist; and the game scene's workshop room, built over several frames
 // behind the loading bar.
@@ -13,7 +13,8 @@ namespace game {
 struct ScreenScene {
     // The main camera with its game and scene views.
     static void BuildCameras(engine::World& world);
-    // The canvas, the screens, the overlay and the manager. Returns the canvas object.
+    // The canvas, the overlay and the manager, which lays each screen out on
+    // first use or in a frame after the first. Returns the canvas object.
     static engine::GameObject* Build(engine::World& world);
     // Connects the screens to the main camera, sound manager and other services present in the world.
     static void WireServices(engine::World& world);

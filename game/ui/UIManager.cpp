@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/base/UtilityTool.h"
 #include "game/ui/CommonUI.h"
@@ -18,7 +20,10 @@ void UIManager::OnDestroy() {
     MSingleton<UIManager>::OnDestroy();
 }
 
-LevelHud* UIManager::Hud() { return gameUI.Get(); }
+LevelHud* UIManager::Hud() {
+    if (!gameUI && IsWaiting(UIType::GameUI)) Build(UIType::GameUI);
+    return gameUI.Get();
+}
 
 void UIManager::ShowSceneMask() {
     if (CommonUI* overlay = commonUI.Get()) overlay->ShowSceneMaskImage();
@@ -38,23 +43,61 @@ void UIManager::OpenLevelPartSuccess(bool bonusLevel) {
 }
 
 void UIManager::PreloadUI() {
-    for (int i = 0; i < kUITypeCount; ++i) {
-        engine::GameObject* go = uiArr[i].Get();
-        if (!go) continue;
-        BaseUI* ui = go->GetComponent<BaseUI>();
-        if (!ui) {
-            engine::Log::Error("UIManager: uiArr[{}] ({}) has no screen component", i, go->Name());
-            continue;
-        }
-        go->SetActive(false);
-        uiDic[static_cast<UIType>(i)] = ui;
-    }
-    // Parts reach the HUD directly; the registered screen is the one they use.
-    if (auto* hud = dynamic_cast<GameUI*>(GetUI(UIType::GameUI))) gameUI = hud;
+    for (int i = 0; i < kUITypeCount; ++i)
+        if (engine::GameObject* go = uiArr[i].Get()) Adopt(static_cast<UIType>(i), go);
 }
 
-BaseUI* UIManager::GetUI(UIType uiType) const {
+void UIManager::Adopt(UIType uiType, engine::GameObject* go) {
+    const int i = static_cast<int>(uiType);
+    uiArr[i] = go;
+    BaseUI* ui = go->GetComponent<BaseUI>();
+    if (!ui) {
+        engine::Log::Error("UIManager: uiArr[{}] ({}) has no screen component", i, go->Name());
+        return;
+    }
+    go->SetActive(false);
+    uiDic[uiType] = ui;
+    // Parts reach the HUD directly; the registered screen is the one they use.
+    if (uiType == UIType::GameUI)
+        if (auto* hud = dynamic_cast<GameUI*>(ui)) gameUI = hud;
+    if (uiType == UIType::UpgradeUI) upgradeUI = ui;
+}
+
+void UIManager::SetScreenBuilder(ScreenBuilder builder, std::vector<UIType> order) {
+    builder_ = std::move(builder);
+    waiting_ = std::move(order);
+    lateFrames_ = 0;
+}
+
+bool UIManager::IsWaiting(UIType uiType) const {
+    return std::find(waiting_.begin(), waiting_.end(), uiType) != waiting_.end();
+}
+
+void UIManager::Build(UIType uiType) {
+    auto it = std::find(waiting_.begin(), waiting_.end(), uiType);
+    if (it == waiting_.end()) return;
+    waiting_.erase(it);
+    if (!builder_) return;
+    if (engine::GameObject* go = builder_(uiType)) Adopt(uiType, go);
+}
+
+bool UIManager::BuildNextScreen() {
+    if (waiting_.empty()) return false;
+    Build(waiting_.front());
+    return true;
+}
+
+void UIManager::LateUpdate() {
+    // The first frame is left alone: it is the one a player waits for.
+    if (!waiting_.empty() && ++lateFrames_ > 1) BuildNextScreen();
+}
+
+BaseUI* UIManager::GetUI(UIType uiType) {
     auto it = uiDic.find(uiType);
+    if (it == uiDic.end() && IsWaiting(uiType)) {
+        Build(uiType);
+        it = uiDic.find(uiType);
+    }
     return it == uiDic.end() ? nullptr : it->second.Get();
 }
 

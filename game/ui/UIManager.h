@@ -3,6 +3,7 @@
 // opens and closes them so that a full screen replaces everything below it
 // while a dialog freezes the screen underneath.
 #include <array>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -38,9 +39,20 @@ public:
     void CloseUI();
     void PreloadUI();
 
-    // The registered screen of a type, or none.
-    BaseUI* GetUI(UIType uiType) const;
-    bool IsRegistered(UIType uiType) const { return GetUI(uiType) != nullptr; }
+    // The registered screen of a type, or none. A screen still waiting to be
+    // laid out is built first.
+    BaseUI* GetUI(UIType uiType);
+    bool IsRegistered(UIType uiType) { return GetUI(uiType) != nullptr; }
+
+    // Screens laid out on first use: the builder places a type's layout (inactive)
+    // and returns it, or none. One waiting screen is built each frame after the
+    // first, in the order given, so none is built in the middle of play.
+    using ScreenBuilder = std::function<engine::GameObject*(UIType)>;
+    void SetScreenBuilder(ScreenBuilder builder, std::vector<UIType> order);
+    // Builds the next waiting screen; false when none waits.
+    bool BuildNextScreen();
+    bool IsWaiting(UIType uiType) const;
+    int WaitingCount() const { return static_cast<int>(waiting_.size()); }
     // The screen in front, or none.
     BaseUI* TopUI() const;
     // The type of the screen in front, if any.
@@ -58,10 +70,18 @@ public:
 
 protected:
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:
+    void Build(UIType uiType);
+    // Registers a screen's object in its slot, hidden.
+    void Adopt(UIType uiType, engine::GameObject* go);
+
     std::vector<UIType> opened_;
+    ScreenBuilder builder_;
+    std::vector<UIType> waiting_;  // front = built next
+    int lateFrames_ = 0;
 };
 
 // The screen of a type as its class, or none.

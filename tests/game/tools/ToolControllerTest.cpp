@@ -110,6 +110,46 @@ TEST_F(ToolControllerTest, SavedCurrentSkinIsTakenEvenWhenLockedButAForeignValue
     }
 }
 
+// Only the skins worn now are loaded at start; the others load one a frame
+// after the first, or at once when asked for, and one whose model fails
+// leaves its tool's list, as a default that fails does at start.
+TEST_F(ToolControllerTest, SkinsNotWornLoadOneAFrameOrWhenAskedAndOnesThatFailLeaveTheList) {
+    const std::set<std::string> failing = {"Tool/Skin/ScrewDriver/Skin01", "Tool/Skin/ScrewDriver/Skin05"};
+    game::ResourcesTool::SetModelLoader([this, failing](std::string_view path) -> engine::GameObject* {
+        if (failing.count(std::string(path))) return nullptr;
+        return MakeToolModel(world, path);
+    });
+    SavedSettings::SetInt(SavedKeys::ToolSkinSelected(1), 103);
+    ToolController* c = Start();
+    auto loaded = [&] {
+        std::vector<int> ids;
+        for (auto& [id, item] : c->toolSkinDic)
+            if (item.gameObject) ids.push_back(id);
+        return ids;
+    };
+    EXPECT_EQ(loaded(), (std::vector<int>{102, 103, 201, 301, 401, 501, 601, 701}))
+        << "each tool's first skin that loads, and the worn one";
+    EXPECT_EQ(c->GetCurrToolSkinID(1), 103);
+    EXPECT_TRUE(c->IsToolSkinUnLock(102)) << "the first skin that loads is the free one";
+    EXPECT_EQ(c->GetToolSkinIDs(1), (std::vector<int>{102, 103, 104, 105, 106, 107, 108}));
+
+    EXPECT_NE(c->SkinObject(107), nullptr) << "asked for: loaded at once";
+    Frames(1);
+    EXPECT_EQ(loaded().size(), 9u) << "the first frame loads none";
+    Frames(1);
+    EXPECT_EQ(loaded().size(), 10u) << "then one a frame";
+    Frames(8);
+    EXPECT_EQ(loaded(), (std::vector<int>{102, 103, 104, 106, 107, 108, 201, 301, 401, 501, 601, 701}));
+    EXPECT_EQ(c->GetToolSkinIDs(1), (std::vector<int>{102, 103, 104, 106, 107, 108}));
+    game::ToolBase* driver = c->FindTool(1);
+    for (int id : c->GetToolSkinIDs(1)) {
+        engine::Transform* t = c->toolSkinDic[id].transform();
+        EXPECT_EQ(t->Parent(), id == 103 ? driver->transform() : c->toolSkinRoot->transform()) << id;
+        EXPECT_EQ(t->gameObject()->ActiveSelf(), id == 103) << id;
+    }
+    EXPECT_NE(c->toolSkinDic[104].animator.Get(), nullptr) << "an animated bit found when loaded late";
+}
+
 TEST_F(ToolControllerTest, SkinsOfToolsFiveSixSevenAreTurnedAndOthersAreNot) {
     ToolController* c = Start();
     const std::pair<int, Vec3> cases[] = {

@@ -6,6 +6,7 @@
 #include "game/devtools/TestController.h"
 #include "game/ui/DevPanel.h"
 #include "game/ui/Dialogs.h"
+#include "game/ui/GameUI.h"
 #include "game/ui/LoadingUI.h"
 #include "game/ui/MainUI.h"
 #include "game/ui/ScreenScene.h"
@@ -76,6 +77,44 @@ TEST_F(ScreensTest, LoadingBarNeverLooksEmptyAndFillsSmoothlyBeforeHomeOpens) {
     EXPECT_NEAR(frames / 60.0f, 0.2f + 2.0f, 0.15f);
     EXPECT_LT(biggestStep, 0.02f) << "no jumps";
     game::LoadingUI::State().loadGameScene = nullptr;
+}
+
+// The first frame lays out no screen: one asked for is built there and then,
+// the rest one a frame, each asleep and in its place among its neighbours.
+TEST_F(ScreensTest, ScreensAreBuiltOnFirstUseOrOneAFrameAsleepAndInCanvasOrder) {
+    const std::vector<std::string> canvasOrder = {
+        "MainUI", "GameUI", "SuccessUI_LevelPart", "SuccessUI_LevelPart_GetAppliance", "SuccessUI_KeyUI",
+        "SuccessUI_LuckyBox", "SuccessUI_Level", "SuccessUI_BeforeBonus", "SuccessUI_AfterBonus", "RateUI",
+        "SettingsUI", "QuitUI", "LoadingUI", "UpgradeUI", "StoreUI"};
+    const int waiting = manager->WaitingCount();
+    EXPECT_EQ(waiting, static_cast<int>(canvasOrder.size()));
+    engine::Transform* canvas = manager->transform();
+    EXPECT_EQ(canvas->ChildCount(), 0u);
+
+    auto* quit = Get<game::BaseUI>(UIType::QuitUI);
+    ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(manager->WaitingCount(), waiting - 1);
+    EXPECT_FALSE(quit->gameObject()->ActiveSelf());
+    EXPECT_EQ(quit->uiState, game::UIState::inactive);
+    app.StepFrames(1);
+    EXPECT_EQ(manager->WaitingCount(), waiting - 2);
+    EXPECT_NE(manager->uiArr[static_cast<int>(UIType::LoadingUI)].Get(), nullptr) << "the loading screen comes first";
+    app.StepFrames(waiting);
+    EXPECT_EQ(manager->WaitingCount(), 0);
+
+    std::vector<std::string> children;
+    for (size_t i = 0; i < canvas->ChildCount(); ++i) {
+        engine::GameObject* child = canvas->GetChild(i)->gameObject();
+        children.push_back(child->Name());
+        EXPECT_FALSE(child->ActiveSelf()) << child->Name();
+    }
+    EXPECT_EQ(children, canvasOrder);
+    EXPECT_EQ(manager->gameUI.Get(), Get<game::GameUI>(UIType::GameUI)) << "the HUD the parts reach";
+
+    // A built screen opens as before.
+    manager->OpenUI(UIType::QuitUI);
+    EXPECT_TRUE(Top(UIType::QuitUI));
+    EXPECT_TRUE(quit->gameObject()->ActiveSelf());
 }
 
 TEST_F(ScreensTest, HomeShowsTheLevelAndItsFinishedParts) {
