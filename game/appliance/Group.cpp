@@ -154,10 +154,6 @@ void Group::Init() {
         }
     }
     ApplyColors();
-    // The game view and the success pose frame this appliance by its own size.
-    if (!LevelController::State().isUIItem)
-        if (MainCamera* cam = MainCamera::Instance())
-            cam->SetGameViewPose(MainCamera::GameViewPose(ModelBounds(), cam->defaultFieldOfView));
 }
 
 engine::Bounds Group::ModelBounds() const {
