@@ -23,11 +23,18 @@ BACK = 0.325
 # ---- Body: the cabinet, doors, handles, hinges, feet, coil -----------------------------
 
 
+DOOR_FACE = -0.05  # a door panel's front face, in the door's own space
+HANDLE_OUT = 0.035  # the bar's middle stands this far out from the door face
+
+
 def handle(name, x, y, length):
-    return obj(name, pos=[x, y, FRONT - 0.05], children=[
+    """A bar on two standoffs that reach from behind the bar into the door's face (door space)."""
+    post = [0.018, 0.018, HANDLE_OUT + 0.006]
+    post_z = HANDLE_OUT / 2 + 0.002
+    return obj(name, pos=[x, y, DOOR_FACE - HANDLE_OUT], children=[
         obj("Bar", "roundedbox", [0.026, length, 0.026], material=mat(STEEL, 0.85, 0.75), radius=0.011, segments=3),
-        obj("PostTop", "box", [0.018, 0.018, 0.03], pos=[0, length / 2 - 0.02, 0.02], material=mat(GREY, 0.6, 0.5)),
-        obj("PostBottom", "box", [0.018, 0.018, 0.03], pos=[0, -length / 2 + 0.02, 0.02], material=mat(GREY, 0.6, 0.5)),
+        obj("PostTop", "box", post, pos=[0, length / 2 - 0.025, post_z], material=mat(GREY, 0.6, 0.5)),
+        obj("PostBottom", "box", post, pos=[0, -length / 2 + 0.025, post_z], material=mat(GREY, 0.6, 0.5)),
     ])
 
 

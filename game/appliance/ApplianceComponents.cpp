@@ -7,6 +7,7 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/InputReceiver.h"
 #include "game/appliance/MicrowaveOven.h"
+#include "game/appliance/MirrorActive.h"
 #include "game/appliance/TVSuccessColorScreen.h"
 #include "game/appliance/Televison.h"
 #include "game/appliance/Refrigerator.h"
@@ -21,6 +22,7 @@ void RegisterApplianceComponents() {
     ComponentRegistry::Register<Controller>("Controller");
     ComponentRegistry::Register<InputReceiver>("InputReceiver");
     ComponentRegistry::Register<MicrowaveOven>("MicrowaveOven");
+    ComponentRegistry::Register<MirrorActive>("MirrorActive");
     ComponentRegistry::Register<AriConditioner>("AriConditioner");
     ComponentRegistry::Register<Televison>("Televison");
     ComponentRegistry::Register<TVSuccessColorScreen>("TVSuccessColorScreen");

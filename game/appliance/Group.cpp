@@ -11,6 +11,7 @@
 #include "game/appliance/ApplianceBase.h"
 #include "game/appliance/OnOff.h"
 #include "game/appliance/Part.h"
+#include "game/base/ConstantVar.h"
 #include "game/base/DevSwitches.h"
 #include "game/progress/LevelController.h"
 #include "game/base/UtilityTool.h"
@@ -153,6 +154,22 @@ void Group::Init() {
         }
     }
     ApplyColors();
+}
+
+engine::Bounds Group::ModelBounds() const {
+    engine::Bounds box;
+    bool any = false;
+    for (engine::MeshRenderer* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>(false)) {
+        const int layer = r->gameObject()->Layer();
+        if (layer == ConstantVar::Layer::UI || layer == ConstantVar::Layer::FrontItem || layer == ConstantVar::Layer::UI3DItem)
+            continue;
+        const engine::Bounds b = r->WorldBounds();
+        if (any) box.Encapsulate(b);
+        else box = b;
+        any = true;
+    }
+    if (!any) box = engine::Bounds(transform()->Position(), engine::Vec3(0));
+    return box;
 }
 
 void Group::BuildTree() {

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Geometry.h"
 #include "game/appliance/PartNode.h"
 #include "game/data/PartType.h"
 
@@ -65,6 +66,8 @@ public:
     bool isSuccess = false;
 
     void Init();
+    // The world box round what the appliance shows on the bench (its scene-layer renderers).
+    engine::Bounds ModelBounds() const;
     void SetBonus();
     void OnStart();
     void OnBreakOff();

@@ -6,7 +6,9 @@
 #include "game/appliance/MicrowaveOven.h"
 #include "game/appliance/Part.h"
 #include "game/base/ResourcesTool.h"
+#include "game/progress/LevelController.h"
 #include "game/presentation/EffectController.h"
+#include "game/presentation/MainCamera.h"
 #include "game/presentation/SenseManager.h"
 #include "game/appliance/BenchScreens.h"
 
@@ -19,7 +21,13 @@ void GroupModel::SetBonus() {
 }
 
 void GroupModel::Init() {
-    if (Group* g = group_.Get()) g->Init();
+    Group* g = group_.Get();
+    if (!g) return;
+    g->Init();
+    // The game view and the success pose frame the appliance on the bench by its own size.
+    if (!LevelController::State().isUIItem)
+        if (MainCamera* cam = MainCamera::Instance())
+            cam->SetGameViewPose(MainCamera::GameViewPose(g->ModelBounds(), cam->defaultFieldOfView));
 }
 
 void GroupModel::SetVisible(bool visible) {

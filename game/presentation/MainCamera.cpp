@@ -122,6 +122,66 @@ void MainCamera::MoveToPos(const Vec3& target, float duration, tw::Ease ease) {
     });
 }
 
+MainCamera::Pose MainCamera::GameViewPose(const engine::Bounds& model, float fieldOfView) {
+    // Solved in the reference portrait shape: taller phones widen the view round it, wider
+    // ones add room at the sides.
+    const float aspect = ConstantVar::Screen::Width / ConstantVar::Screen::Height;
+    const float pitch = glm::radians(kGameViewPitch);
+    const float tanHalf = std::tan(glm::radians(std::clamp(fieldOfView, 5.0f, 170.0f)) * 0.5f);
+    const Vec3 forward(0, -std::sin(pitch), std::cos(pitch)), up(0, std::cos(pitch), std::sin(pitch));
+    // Band edges as normalised device heights and half-width.
+    const float bandLo = 2 * kGameViewBottom - 1, bandHi = 2 * kGameViewTop - 1, bandX = 1 - 2 * kGameViewSide;
+    const Vec3 mn = model.Min(), mx = model.Max();
+    // The projected vertical span and the widest sideways reach of the box from a camera at c.
+    auto span = [&](const Vec3& c, float& lo, float& hi, float& side) {
+        lo = 1e9f, hi = -1e9f, side = 0;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 p((k & 1) ? mx.x : mn.x, (k & 2) ? mx.y : mn.y, (k & 4) ? mx.z : mn.z);
+            const Vec3 d = p - c;
+            const float z = std::max(glm::dot(d, forward), 1e-3f);
+            const float y = glm::dot(d, up) / (z * tanHalf);
+            lo = std::min(lo, y), hi = std::max(hi, y);
+            side = std::max(side, std::abs(d.x) / (z * tanHalf * aspect));
+        }
+    };
+    // At distance back from the middle, the camera raised or lowered along its up axis until
+    // the box sits in the middle of the band (the mid height falls as the camera rises).
+    auto place = [&](float back) {
+        float lo, hi, side;
+        float h0 = -back, h1 = back;
+        for (int i = 0; i < 40; ++i) {
+            const float h = 0.5f * (h0 + h1);
+            span(model.center - forward * back + up * h, lo, hi, side);
+            if (0.5f * (lo + hi) > 0.5f * (bandLo + bandHi)) h0 = h;
+            else h1 = h;
+        }
+        return model.center - forward * back + up * (0.5f * (h0 + h1));
+    };
+    auto fits = [&](const Vec3& c) {
+        float lo, hi, side;
+        span(c, lo, hi, side);
+        return hi - lo <= bandHi - bandLo && side <= bandX;
+    };
+    // The nearest distance that fits, between touching the box and far away.
+    const float size = std::max(glm::length(model.Size()), 0.01f);
+    float near = size * 0.5f, far = size * 50.0f;
+    for (int i = 0; i < 40; ++i) {
+        const float mid = 0.5f * (near + far);
+        if (fits(place(mid))) far = mid;
+        else near = mid;
+    }
+    return Pose{place(far), Vec3(kGameViewPitch, 0, 0)};
+}
+
+void MainCamera::SetGameViewPose(const Pose& pose) {
+    successCameraPos = pose.position;
+    successCameraEul = pose.eulerAngles;
+    if (currState != State::game) return;
+    engine::Transform* t = CameraTransform();
+    tw::Kill(t);
+    t->SetPositionAndRotation(successCameraPos, math::Euler(successCameraEul));
+}
+
 void MainCamera::Success(Callback onFinish) {
     MoveTo(successCameraPos, successCameraEul, std::move(onFinish), kSuccessTime, tw::Ease::InOutSine);
 }

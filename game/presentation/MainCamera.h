@@ -5,6 +5,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/render/Geometry.h"
 #include "engine/tween/Ease.h"
 #include "game/base/Commond.h"
 #include "game/base/MSingleton.h"
@@ -30,6 +31,23 @@ public:
     // when there is no front camera); null without a main camera.
     static engine::Camera* SceneCamera();
     static engine::Camera* ItemCamera();
+
+    // The game view of a whole appliance: looking down a little at its middle from
+    // just far enough back that it fills the middle band of the screen, under
+    // the HUD's icon row and over its bottom row and the success screen's buttons,
+    // on every phone shape the field-of-view fitting keeps.
+    struct Pose {
+        engine::Vec3 position{0, 0, 0};
+        engine::Vec3 eulerAngles{0, 0, 0};
+    };
+    static constexpr float kGameViewPitch = 12.0f;  // degrees down
+    // The band of the reference portrait screen the appliance may fill (fractions, bottom-left origin).
+    static constexpr float kGameViewBottom = 0.33f, kGameViewTop = 0.72f;
+    static constexpr float kGameViewSide = 0.1f;
+    static Pose GameViewPose(const engine::Bounds& model, float fieldOfView);
+    // Makes pose the game-view and success pose (an appliance framed by its size); in the game
+    // view the camera goes there at once, as the appliance it framed is gone.
+    void SetGameViewPose(const Pose& pose);
 
     MainCamera() = default;
     ~MainCamera() override;

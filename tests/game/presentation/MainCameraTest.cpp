@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "engine/events/EventCenter.h"
 #include "game/base/CommondCenter.h"
@@ -167,3 +169,48 @@ TEST_F(MainCameraTest, ASwingComesToAnExactStop) {
     StepFrames(60);
     EXPECT_EQ(t->Rotation(), settled);
 }
+
+namespace {
+
+// The game view frames a box whole in the band between the HUD's rows, as near as that allows:
+// a low wide box is held by the sides, a tall thin one by the band's height, and stands further back.
+TEST_F(MainCameraTest, TheGameViewFramesEachBoxWholeAndAsNearAsItFits) {
+    struct Case {
+        const char* what;
+        Vec3 centre, size;
+    };
+    const Case cases[] = {{"low and wide", {0, 0.2f, 0}, {0.9f, 0.4f, 0.5f}},
+                          {"tall and thin", {0, 0.9f, 0}, {0.7f, 1.8f, 0.65f}},
+                          {"off centre", {0.4f, 0.5f, 1}, {0.5f, 1, 0.5f}}};
+    bench->camera->fieldOfView = 50;
+    std::optional<float> lowBack;
+    for (const Case& c : cases) {
+        const engine::Bounds box(c.centre, c.size);
+        const auto pose = game::MainCamera::GameViewPose(box, 50);
+        cam->SetGameViewPose(pose);
+        EXPECT_TRUE(cam->IsAt(pose.position, pose.eulerAngles)) << c.what << ": the game view goes there at once";
+        EXPECT_EQ(cam->successCameraPos, pose.position) << c.what;
+        float lo = 1, hi = 0, left = 1, right = 0;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 p = box.center + box.extents * Vec3((k & 1) ? 1 : -1, (k & 2) ? 1 : -1, (k & 4) ? 1 : -1);
+            const Vec3 v = bench->camera->WorldToViewportPoint(p);
+            lo = std::min(lo, v.y), hi = std::max(hi, v.y), left = std::min(left, v.x), right = std::max(right, v.x);
+        }
+        const float eps = 2e-3f;
+        EXPECT_GE(lo, game::MainCamera::kGameViewBottom - eps) << c.what;
+        EXPECT_LE(hi, game::MainCamera::kGameViewTop + eps) << c.what;
+        EXPECT_GE(left, game::MainCamera::kGameViewSide - eps) << c.what;
+        EXPECT_LE(right, 1 - game::MainCamera::kGameViewSide + eps) << c.what;
+        const bool heldByHeight = hi - lo > game::MainCamera::kGameViewTop - game::MainCamera::kGameViewBottom - 0.01f;
+        const bool heldBySides = std::max(0.5f - left, right - 0.5f) > 0.5f - game::MainCamera::kGameViewSide - 0.01f;
+        EXPECT_TRUE(heldByHeight || heldBySides) << c.what << ": it could stand nearer";
+        const float back = c.centre.z - pose.position.z;
+        if (!lowBack) {
+            lowBack = back;
+        } else if (std::string(c.what) == "tall and thin") {
+            EXPECT_GT(back, *lowBack) << "the tall box stands further back";
+        }
+    }
+}
+
+}  // namespace

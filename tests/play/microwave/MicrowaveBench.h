@@ -38,9 +38,6 @@
 namespace rbtest {
 
 struct MicrowaveBench {
-    // The game's main camera (content/Scene/MainCamera), so poses frame here as they do in play.
-    static constexpr float kGameFieldOfView = 50.0f;
-
     explicit MicrowaveBench(engine::World& world) {
         game::RegisterApplianceComponents();
         game::RegisterPresentationComponents();
@@ -49,25 +46,23 @@ struct MicrowaveBench {
         game::ResourcesTool::SetModelLoader([](std::string_view path) { return engine::Prefab::Instantiate(path); });
         game::GroupModel::InstallLevelHooks();
 
-        engine::GameObject* cam = world.CreateObject("Main Camera");
-        cam->transform()->SetPositionAndRotation({0, 0.62f, -1.75f}, engine::math::Euler(10, 0, 0));
-        camera = cam->AddComponent<engine::Camera>();
+        // The game's main camera: its lens, its widening on tall phones, and the game-view
+        // pose each appliance sets on it when it loads.
+        engine::GameObject* cam = engine::Prefab::Instantiate("Scene/MainCamera");
+        camera = cam->GetComponent<engine::Camera>();
         camera->isMainCamera = true;
-        // Widened on tall phones as the game's cameras are.
-        const float fov = kGameFieldOfView * game::FitCameraFOV::FovFactor(world.screenWidth, world.screenHeight);
-        camera->fieldOfView = fov;
-        camera->nearClipPlane = 0.05f;
-        camera->backgroundColor = {0.33f, 0.36f, 0.42f, 1};
-        camera->cullingMask = ~(1 << game::ConstantVar::Layer::FrontItem);
+        camera->backgroundColor = {0.33f, 0.36f, 0.42f, 1};  // no workshop room round the bench
+        camera->cullingMask &= ~(1 << game::ConstantVar::Layer::FrontItem);
         engine::GameObject* frontObject = world.CreateObject("Front Camera", cam->transform());
         front = frontObject->AddComponent<engine::Camera>();
-        front->fieldOfView = fov;
-        front->nearClipPlane = 0.05f;
+        front->fieldOfView = camera->fieldOfView;
+        front->nearClipPlane = camera->nearClipPlane;
         front->clearFlags = engine::CameraClearFlags::Depth;
         front->cullingMask = 1 << game::ConstantVar::Layer::FrontItem;
         front->depth = 1;
         front->overlayOrder = 200;  // over the HUD, as in the game
-        mainCamera = cam->AddComponent<game::MainCamera>();
+        // (The prefab's FitCameraFOV widens both on tall phones when the world starts it.)
+        mainCamera = cam->GetComponent<game::MainCamera>();
         mainCamera->mCamera = camera;
         mainCamera->frontCamera = front;
 

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/appliance/Refrigerator.h"
 #include "game/data/DataManager.h"
 #include "game/data/DataReader.h"
@@ -228,6 +229,31 @@ TEST_P(FridgeDoorPictures, WornPolishedAndPainted) {
     EXPECT_NEAR(got.b, want.b, 0.01f);
 }
 INSTANTIATE_TEST_SUITE_P(TwoColours, FridgeDoorPictures, ::testing::Values(0, 4));
+
+// Each door's handle stands on its door: the bar a little out from the panel's face, held by
+// standoffs that reach from behind the bar into the face.
+TEST_F(FridgePlayTest, TheHandlesStandOnTheirDoors) {
+    Load(6001);
+    auto box = [&](const std::string& path) {
+        engine::GameObject* go = bench->group->gameObject()->FindChild(path);
+        EXPECT_NE(go, nullptr) << path;
+        auto* r = go ? go->GetComponent<engine::MeshRenderer>() : nullptr;
+        return r ? r->WorldBounds() : engine::Bounds();
+    };
+    for (const char* door : {"Body/FreezerDoor", "Body/FridgeDoor"}) {
+        SCOPED_TRACE(door);
+        const std::string d(door);
+        const float face = box(d + "/Panel").Min().z;  // the front faces -z
+        const engine::Bounds bar = box(d + "/Handle/Bar");
+        EXPECT_LT(bar.Max().z, face) << "the bar stands clear of the door";
+        EXPECT_GT(bar.Max().z, face - 0.04f) << "the bar stands close to the door";
+        for (const char* post : {"/Handle/PostTop", "/Handle/PostBottom"}) {
+            const engine::Bounds p = box(d + post);
+            EXPECT_GE(p.Max().z, face) << post << " reaches the door";
+            EXPECT_LE(p.Min().z, bar.Max().z) << post << " reaches the bar";
+        }
+    }
+}
 
 // The first two refrigerator levels bring every kind of its parts.
 TEST_F(FridgePlayTest, TheFirstRefrigeratorLevelsMeetEveryPartKind) {

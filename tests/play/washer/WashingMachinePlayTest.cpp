@@ -52,6 +52,17 @@ TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
     engine::LogCapture log;
     Load(c.levelPart);
     const std::string prefix = std::to_string(c.levelPart) + "-";
+    // The drum face behind the door glass is the drum's: rusty while the rusty drum is in.
+    const bool drumBroken = std::find(c.mustWork.begin(), c.mustWork.end(), "Drum") != c.mustWork.end();
+    auto rustyFace = [&] {
+        engine::GameObject* rusty = bench->group->gameObject()->FindChild("Body/DrumView/Rusty");
+        engine::GameObject* clean = bench->group->gameObject()->FindChild("Body/DrumView/Clean");
+        EXPECT_TRUE(rusty && clean);
+        EXPECT_NE(rusty && rusty->ActiveSelf(), clean && clean->ActiveSelf()) << "one drum face at a time";
+        return rusty && rusty->ActiveSelf();
+    };
+    StepFrames(2);
+    EXPECT_EQ(rustyFace(), drumBroken) << "at the start";
     PhaseNames names(prefix);
     PlayListening(App(), *bench->group, Player(), 12000, [&](game::ItemBase* next) {
         if (auto name = names.Next(PhaseOf(*next))) {
@@ -63,6 +74,7 @@ TEST_P(WasherLevelPartTest, PlaysToTheSuccessShow) {
     ASSERT_TRUE(bench->group->isSuccess) << "worked: " << Player().WorkedText();
     StepFrames(90);
     Shot(prefix + "success");
+    EXPECT_FALSE(rustyFace()) << "the new drum is in";
     const auto& worked = Player().Worked();
     for (const std::string& name : c.mustWork)
         EXPECT_NE(std::find(worked.begin(), worked.end(), name), worked.end()) << name << " is never worked: " << Player().WorkedText();
