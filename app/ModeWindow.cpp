@@ -106,17 +106,15 @@ int RunWindow(const Options& o) {
     const bool demo = o.Has("--demo");
     if (!demo) RunStartups(world, o);
 #ifdef RB_DEV_WINDOW
-    // F1 shows the developer window while a developer switch allows it.
-    if (!demo && run->overlay.Open(sdl)) {
+    // F1 shows the developer window while a developer switch allows it. Without one it is not
+    // set up at all: its fonts and device cost the first frame several milliseconds.
+    if (!demo && !DevWindowAllowed() && o.Has("--dev-window"))
+        engine::Log::Warning("window: --dev-window needs a developer switch (say --dev freeSetLevelEntity=true)");
+    if (!demo && DevWindowAllowed() && run->overlay.Open(sdl)) {
         run->overlay.allowed = [] { return DevWindowAllowed(); };
         run->overlay.draw = [] { DrawDevWindow(); };
         sdl.onEvent = [ov = &run->overlay](const SDL_Event& e) { return ov->HandleEvent(e); };
-        if (o.Has("--dev-window")) {
-            if (DevWindowAllowed())
-                run->overlay.SetVisible(true);
-            else
-                engine::Log::Warning("window: --dev-window needs a developer switch (say --dev freeSetLevelEntity=true)");
-        }
+        if (o.Has("--dev-window")) run->overlay.SetVisible(true);
     }
 #endif
     if (demo || rs.Cameras().empty()) {
