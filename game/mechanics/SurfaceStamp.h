@@ -132,14 +132,27 @@ private:
     struct Span {
         int inner = -1, outer = -1;
     };
+    // A row's runs as offsets from the centre column, for a stamp the texture does not clip: the ring
+    // runs' stretched starts and lengths, and the unstretched bounds the changed area is taken from.
+    struct Runs {
+        int16_t lo = 0, leftEnd = -1, innerLo = 0, innerHi = -1, rightStart = 0, hi = -1;
+        int16_t leftN = 0, rightFrom = 0, rightN = 0;
+    };
     struct Shape {
         int radius = -1, ring = -1;
         std::vector<Span> rows;
         std::vector<uint16_t> weights;
+        std::vector<Runs> runs[2];  // four-texel steps, eight-texel steps
     };
+    // A ring run is stretched to whole vector steps over the disc, whose ring weights are 0 and so
+    // leave its texels alone, but never onto the other ring run: vector steps instead of a scalar tail.
+    static int Steps(int n, int room, bool wide) {
+        if (wide && ((n + 7) & ~7) <= room) return (n + 7) & ~7;
+        return std::min((n + 3) & ~3, room);
+    }
     const Shape& ShapeFor(int radius, int ring) {
         if (shape_.radius == radius && shape_.ring == ring) return shape_;
-        shape_ = {radius, ring, {}, {}};
+        shape_ = {radius, ring, {}, {}, {}};
         const int e = radius + ring;
         const long long r2 = static_cast<long long>(radius) * radius, e2 = static_cast<long long>(e) * e;
         shape_.rows.assign(static_cast<size_t>(2 * e), Span{});
@@ -158,6 +171,21 @@ private:
                     shape_.weights[static_cast<size_t>(dy + e) * (2 * e) + (dx + e)] = static_cast<uint16_t>(w8);
                     if (w8 > 0) sp.outer = std::max(sp.outer, std::abs(dx));
                 }
+            }
+        }
+        for (int wide = 0; wide < 2; ++wide) {
+            shape_.runs[wide].assign(static_cast<size_t>(2 * e), Runs{});
+            for (int k = 0; k < 2 * e; ++k) {
+                const Span& sp = shape_.rows[static_cast<size_t>(k)];
+                if (sp.outer < 0) continue;
+                Runs& r = shape_.runs[wide][static_cast<size_t>(k)];
+                const int lo = -sp.outer, hi = std::min(sp.outer, e - 1);
+                const int innerLo = sp.inner >= 0 ? -sp.inner : 0, innerHi = sp.inner >= 0 ? std::min(sp.inner, e - 1) : -1;
+                const int leftEnd = std::min(innerLo - 1, hi), rightStart = std::max(innerHi + 1, lo);
+                const int leftN = leftEnd >= lo ? Steps(leftEnd - lo + 1, rightStart - lo, wide) : 0;
+                const int rightN = hi >= rightStart ? Steps(hi - rightStart + 1, hi - leftEnd, wide) : 0;
+                auto n16 = [](int v) { return static_cast<int16_t>(v); };
+                r = {n16(lo), n16(leftEnd), n16(innerLo), n16(innerHi), n16(rightStart), n16(hi), n16(leftN), n16(hi - rightN + 1), n16(rightN)};
             }
         }
         return shape_;
@@ -181,6 +209,50 @@ private:
         if (y0 >= y1 || cx - e >= w || cx + e <= 0) return res;
         int minX = w, minY = h, maxX = -1, maxY = -1;
         engine::Color32* px = texture_->MutablePixels();
+        constexpr bool kRuns = requires { inner.InnerRun(px, 0); outer.OuterRun(px, shape.weights.data(), 0); };
+        if constexpr (kRuns) {
+            if (cx - e >= 0 && cx + e <= w && cy - e >= 0 && cy + e <= h) {
+                // The whole square lies on the texture: every row's runs were worked out with the shape.
+                const Runs* runs = shape.runs[Wide ? 1 : 0].data();
+                engine::Color32* const first = px + static_cast<size_t>(cy - e) * w + (cx - e);
+                auto prefetchRow = [&](int k) {
+                    const uintptr_t a = reinterpret_cast<uintptr_t>(first + static_cast<size_t>(k) * w);
+                    for (uintptr_t line = a & ~uintptr_t{63}; line < a + 8u * static_cast<unsigned>(e); line += 64)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+                };
+                constexpr int kAhead = 8;
+                for (int k = 0; k < std::min(kAhead, 2 * e); ++k) prefetchRow(k);
+                for (int k = 0; k < 2 * e; ++k) {
+                    if (k + kAhead < 2 * e) prefetchRow(k + kAhead);
+                    const Runs& r = runs[k];
+                    if (r.hi < r.lo) continue;
+                    engine::Color32* const mid = px + static_cast<size_t>(cy - e + k) * w + cx;
+                    const uint16_t* const wt = shape.weights.data() + static_cast<size_t>(k) * (2 * e) + e;
+                    int left = 0, disc = 0, right = 0;
+#if RB_STAMP_WIDE
+                    if constexpr (Wide) {
+                        if (r.leftN) left = outer.OuterRunWide(mid + r.lo, wt + r.lo, r.leftN);
+                        if (r.innerHi >= r.innerLo) disc = inner.InnerRunWide(mid + r.innerLo, r.innerHi - r.innerLo + 1);
+                        if (r.rightN) right = outer.OuterRunWide(mid + r.rightFrom, wt + r.rightFrom, r.rightN);
+                    } else
+#endif
+                    {
+                        if (r.leftN) left = outer.OuterRun(mid + r.lo, wt + r.lo, r.leftN);
+                        if (r.innerHi >= r.innerLo) disc = inner.InnerRun(mid + r.innerLo, r.innerHi - r.innerLo + 1);
+                        if (r.rightN) right = outer.OuterRun(mid + r.rightFrom, wt + r.rightFrom, r.rightN);
+                    }
+                    res.counted += disc;
+                    res.changed += left + disc + right;
+                    if (left + disc + right == 0) continue;
+                    const int y = cy - e + k;
+                    minX = std::min(minX, cx + (left ? r.lo : disc ? r.innerLo : r.rightStart));
+                    maxX = std::max(maxX, cx + (right ? r.hi : disc ? r.innerHi : r.leftEnd));
+                    if (minY > y) minY = y;
+                    maxY = y;
+                }
+                return Finish(res, minX, minY, maxX, maxY);
+            }
+        }
         // Rows lie a texture width apart, a stride no hardware prefetcher follows, so each row's first
         // touch would wait for memory in turn: rows are asked for a few ahead of the one worked on. Not
         // all at once: with that stride every row falls into the same few sets of the first-level cache,
@@ -207,15 +279,8 @@ private:
             const int leftEnd = std::min(innerLo - 1, hi), rightStart = std::max(innerHi + 1, lo);
             int left = 0, disc = 0, right = 0;
             if constexpr (requires { inner.InnerRun(row, 0); outer.OuterRun(row, weights, 0); }) {
-                // The rule works a whole run at once. A ring run is stretched to whole vector steps over
-                // the disc, whose ring weights are 0 and so leave its texels alone, but never onto the
-                // other ring run: vector steps instead of a scalar tail.
-                auto steps = [](int n, int room) {
-                    if constexpr (Wide) {
-                        if (((n + 7) & ~7) <= room) return (n + 7) & ~7;
-                    }
-                    return std::min((n + 3) & ~3, room);
-                };
+                // The rule works a whole run at once, the ring runs stretched to whole vector steps.
+                auto steps = [](int n, int room) { return Steps(n, room, Wide); };
 #if RB_STAMP_WIDE
                 if constexpr (Wide) {
                     if (leftEnd >= lo) left = outer.OuterRunWide(row + lo, weights + (lo - cx), steps(leftEnd - lo + 1, rightStart - lo));
@@ -249,6 +314,9 @@ private:
             if (minY > y) minY = y;
             maxY = y;
         }
+        return Finish(res, minX, minY, maxX, maxY);
+    }
+    StampResult Finish(StampResult res, int minX, int minY, int maxX, int maxY) {
         if (res.changed > 0) {
             res.area = {minX, minY, maxX - minX + 1, maxY - minY + 1};
             texture_->MarkDirty(res.area);
@@ -356,12 +424,19 @@ struct RustStampRule {
 #if RB_STAMP_WIDE
     // The same rules eight texels a step, for processors with AVX2 (see StampCanvas::WideRunsSupported).
     RB_STAMP_WIDE_TARGET static int InnerRunWide(engine::Color32* p, int n) {
+        if (n < 8) return InnerRun(p, n);
+        // The last eight are read before anything is written: read back after the step before them
+        // wrote part of them, they would wait for that store to land.
+        const __m256i tail = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8));
         int counted = 0, i = 0;
         for (; i + 8 <= n; i += 8) counted += InnerStepWide(p + i);
         if (i == n) return counted;
-        // The last eight again: clearing is idempotent and a cleared texel no longer counts.
-        if (n >= 8) return counted + InnerStepWide(p + n - 8);
-        return counted + InnerRun(p + i, n - i);
+        // Clearing is idempotent, so the lanes the last step already worked come out the same; they are
+        // not counted again.
+        const __m256i bare = _mm256_cmpeq_epi32(_mm256_and_si256(tail, _mm256_set1_epi32(static_cast<int>(kAlpha))), _mm256_setzero_si256());
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(kClearedWord)), tail, bare));
+        const unsigned fresh = (0xFFu << (8 - (n - i))) & 0xFFu;
+        return counted + __builtin_popcount(~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(bare))) & fresh);
     }
     // Per 16-bit lane x + ((y - x) w + 128) >> 8, as (y - x) * 128 times w by the rounding high
     // multiply: the even channels in the low bytes, the odd ones kept in the high bytes.
