@@ -211,7 +211,8 @@ BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMillisecond);
 // What the driver charges for a small upload, apart from the renderer: a 1024 x 1024 texture made
 // with glTexImage2D (mutable, arg immutable:0) or glTexStorage2D (immutable, arg 1), four channels
 // (RGBA8) or one (R8, as a coverage mask would be), sent as the 61 x 61 rectangle of a radius-30
-// disc straight from the processor copy (row length set once) or whole, each waited for.
+// disc straight from the processor copy (row length set once) or whole, each waited for; the texture
+// left bound (bind:0), bound again before every call (1), or bound only when a query finds another one (2).
 namespace {
 void RawUpload(benchmark::State& state, bool whole) {
     if (!Context()) {
@@ -244,7 +245,12 @@ void RawUpload(benchmark::State& state, bool whole) {
     for (auto _ : state) {
         const int x = 40 + (step * 37) % 944 - 30, y = 40 + (step * 53) % 944 - 30;
         ++step;
-        if (state.range(2)) glBindTexture(GL_TEXTURE_2D, id);
+        if (state.range(2) == 1) glBindTexture(GL_TEXTURE_2D, id);
+        if (state.range(2) == 2) {
+            GLint bound = 0;
+            glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+            if (static_cast<GLuint>(bound) != id) glBindTexture(GL_TEXTURE_2D, id);
+        }
         if (whole)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1024, 1024, format, GL_UNSIGNED_BYTE, px.data());
         else
@@ -258,7 +264,7 @@ void RawUpload(benchmark::State& state, bool whole) {
 }
 void BM_RawUploadDiscRect(benchmark::State& state) { RawUpload(state, false); }
 void BM_RawUploadWhole(benchmark::State& state) { RawUpload(state, true); }
-BENCHMARK(BM_RawUploadDiscRect)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawUploadDiscRect)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawUploadWhole)->ArgNames({"immutable", "channels", "bind"})->ArgsProduct({{0, 1}, {4, 1}, {0}})->Unit(benchmark::kMicrosecond);
 }  // namespace
 

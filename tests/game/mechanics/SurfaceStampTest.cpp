@@ -132,6 +132,105 @@ TEST_F(RustStampFixture, TheRunningCountMatchesAFullRecount) {
     EXPECT_EQ(counted, opaque - canvas.CountWhere([](Color32 p) { return p.a > 0; }));
 }
 
+// The rust rule's four- and eight-texel runs against its texel-by-texel form, on random texels (opaque,
+// faint, transparent) and random weights including 0 and 256: every texel and every count equal.
+struct RandomTexels {
+    unsigned seed;
+    unsigned Next() { return seed = seed * 1103515245u + 12345u, seed >> 8; }
+    Color32 Texel() {
+        const unsigned k = Next();
+        const uint8_t alphas[] = {0, 0, 1, 128, 254, 255, 255, 255};
+        return {static_cast<uint8_t>(k), static_cast<uint8_t>(k >> 8), static_cast<uint8_t>(Next()), alphas[(k >> 16) % 8]};
+    }
+    uint16_t Weight() {
+        const unsigned k = Next();
+        return static_cast<uint16_t>(k % 4 == 0 ? (k % 8 == 0 ? 0 : 256) : (k >> 4) % 257);
+    }
+};
+
+TEST(RustStampRuleTest, VectorRunsEqualTheTexelByTexelRule) {
+    const RustStampRule rule{{37, 200, 3, 255}};
+    const int lengths[] = {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 64};
+    RandomTexels rnd{11};
+    for (int n : lengths)
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<Color32> texels(static_cast<size_t>(n));
+            std::vector<uint16_t> weights(static_cast<size_t>(n));
+            for (int i = 0; i < n; ++i) texels[i] = rnd.Texel(), weights[i] = rnd.Weight();
+            std::vector<Color32> wantInner = texels, wantOuter = texels;
+            int counted = 0, changed = 0;
+            for (int i = 0; i < n; ++i) {
+                counted += rule(wantInner[i]) ? 1 : 0;
+                changed += rule(wantOuter[i], weights[i]) ? 1 : 0;
+            }
+            struct Form {
+                const char* name;
+                int (*inner)(Color32*, int);
+                int (*outer)(const RustStampRule&, Color32*, const uint16_t*, int);
+            };
+            std::vector<Form> forms = {{"four", [](Color32* p, int k) { return RustStampRule::InnerRun(p, k); },
+                                        [](const RustStampRule& r, Color32* p, const uint16_t* w, int k) { return r.OuterRun(p, w, k); }}};
+#if RB_STAMP_WIDE
+            if (StampCanvas::WideRunsSupported())
+                forms.push_back({"eight", [](Color32* p, int k) { return RustStampRule::InnerRunWide(p, k); },
+                                 [](const RustStampRule& r, Color32* p, const uint16_t* w, int k) { return r.OuterRunWide(p, w, k); }});
+#endif
+            for (const Form& f : forms) {
+                std::vector<Color32> inner = texels, outer = texels;
+                EXPECT_EQ(f.inner(inner.data(), n), counted) << f.name << " n " << n;
+                EXPECT_EQ(f.outer(rule, outer.data(), weights.data(), n), changed) << f.name << " n " << n;
+                for (int i = 0; i < n; ++i) {
+                    ASSERT_EQ(inner[i], wantInner[i]) << f.name << " disc, n " << n << " texel " << i;
+                    ASSERT_EQ(outer[i], wantOuter[i]) << f.name << " ring, n " << n << " texel " << i << " weight " << weights[i];
+                }
+            }
+        }
+}
+
+// Whole stamps through the canvas: the rule with its runs (eight or four texels a step, as the processor
+// allows), with its four-texel runs only, and texel by texel, on the same random texture.
+TEST(RustStampRuleTest, StampsWithVectorRunsEqualTexelByTexelStamps) {
+    struct FourOnly {
+        RustStampRule r;
+        int InnerRun(Color32* p, int n) const { return RustStampRule::InnerRun(p, n); }
+        int OuterRun(Color32* p, const uint16_t* w, int n) const { return r.OuterRun(p, w, n); }
+    };
+    struct TexelByTexel {
+        RustStampRule r;
+        bool operator()(Color32& p) const { return r(p); }
+        bool operator()(Color32& p, int w8) const { return r(p, w8); }
+    };
+    struct Case {
+        int cx, cy, radius, ring;
+    };
+    const Case cases[] = {{50, 40, 25, 7}, {52, 44, 25, 7}, {3, 5, 9, 4}, {97, 78, 12, 12}, {50, 0, 30, 1},
+                          {-5, 40, 8, 0}, {40, 40, 0, 6}, {60, 20, 2, 13}, {100, 80, 25, 7}, {33, 61, 17, 3}};
+    RandomTexels rnd{5};
+    std::vector<Color32> start(100 * 80);
+    for (Color32& c : start) c = rnd.Texel();
+    auto make = [&] {
+        auto t = std::make_shared<engine::Texture>(100, 80, engine::TextureFormat::RGBA32, false);
+        t->SetPixels32(start);
+        return t;
+    };
+    StampCanvas best(make()), four(make()), one(make());
+    const RustStampRule rule{{70, 40, 25, 255}};
+    FourOnly f{rule};
+    TexelByTexel t{rule};
+    for (const Case& k : cases) {
+        const game::StampResult a = best.Stamp(k.cx, k.cy, k.radius, k.ring, rule, rule);
+        const game::StampResult b = four.Stamp(k.cx, k.cy, k.radius, k.ring, f, f);
+        const game::StampResult c = one.Stamp(k.cx, k.cy, k.radius, k.ring, t, t);
+        for (const game::StampResult* r : {&a, &b}) {
+            EXPECT_EQ(r->counted, c.counted) << k.cx << ", " << k.cy;
+            EXPECT_EQ(r->changed, c.changed) << k.cx << ", " << k.cy;
+            EXPECT_EQ(r->area, c.area) << k.cx << ", " << k.cy;
+        }
+    }
+    EXPECT_TRUE(best.Texture()->Pixels32() == one.Texture()->Pixels32());
+    EXPECT_TRUE(four.Texture()->Pixels32() == one.Texture()->Pixels32());
+}
+
 TEST(StampCanvasTest, WithoutATextureOrWithNegativeSizesNothingHappens) {
     StampCanvas none;
     RustStampRule rule;
