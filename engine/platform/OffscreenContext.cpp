@@ -23,6 +23,9 @@ OffscreenContext::OffscreenContext(int width, int height) {
 }
 
 OffscreenContext::~OffscreenContext() {
+    // The driver may load more libraries with thread storage after the context is made (at the
+    // first draw): pin those too, or quitting video unloads them under the leak checker's feet.
+    PinDriverLibraries();
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);

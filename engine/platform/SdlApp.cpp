@@ -71,6 +71,7 @@ bool SdlApp::Open(const SdlAppOptions& o) {
 
 void SdlApp::Close() {
     DriverAllocations ignoreDriver;
+    PinDriverLibraries();  // also what the driver loaded after the context was made
     if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
