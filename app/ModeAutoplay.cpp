@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "app/Modes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/FramePacer.h"
@@ -136,6 +137,7 @@ int RunAutoplay(const Options& o) {
         }
         ho.frameTime = o.frameTime;
         ho.seed = o.seed;
+        engine::audio::AudioDevice::UseSilentDevice();  // nobody listens to a headless run
         engine::HeadlessApp app(ho);
         engine::Log::Info("autoplay: headless, screen {}x{}, seed {}", ho.width, ho.height, ho.seed);
         RunStartups(app.GetWorld(), o);

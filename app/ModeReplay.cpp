@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/Modes.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessApp.h"
 #include "engine/store/SettingsStore.h"
@@ -70,6 +71,7 @@ int RunReplay(const Options& o) {
         ho.height = rec->height;
         ho.frameTime = rec->frameTime;
         ho.seed = rec->seed;
+        engine::audio::AudioDevice::UseSilentDevice();  // nobody listens to a headless run
         engine::HeadlessApp app(ho);
         app.GetWorld().GetSystem<game::InputRecorder>().Watch();
         RunStartups(app.GetWorld(), *replayed);
