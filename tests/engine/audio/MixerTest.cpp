@@ -12,7 +12,7 @@
 using namespace engine::audio;
 
 namespace {
-SoundFormat Spec(SDL_AudioFormat format = AUDIO_S16SYS, int channels = 2) {
+SoundFormat DeviceFormat(SDL_AudioFormat format = AUDIO_S16SYS, int channels = 2) {
     return SoundFormat{format, channels, 44100, static_cast<uint8_t>(format == AUDIO_U8 ? 0x80 : 0)};
 }
 
@@ -64,7 +64,7 @@ TEST(MixerTest, AOneShotClipMixesAtItsVolumeUntilItEnds) {
         int16_t expect;
     };
     for (Case c : {Case{1, 1, 1000}, Case{0.5f, 1, 500}, Case{1, 0.25f, 250}, Case{0, 1, 0}}) {
-        Mixer m(Spec());
+        Mixer m(DeviceFormat());
         m.SetChannelCount(2);
         m.SetMasterVolume(c.master);
         m.Play(1, SoundOf(std::vector<int16_t>(200, 1000)), false, c.volume);  // 100 stereo frames
@@ -75,7 +75,7 @@ TEST(MixerTest, AOneShotClipMixesAtItsVolumeUntilItEnds) {
         for (size_t i = 0; i < rest.size(); ++i) ASSERT_EQ(rest[i], i < 72 ? c.expect : 0) << "sample " << i;
         EXPECT_FALSE(m.Playing(1)) << "the clip's end stops its channel";
     }
-    Mixer m(Spec());
+    Mixer m(DeviceFormat());
     m.SetChannelCount(1);
     m.Play(0, SoundOf(std::vector<int16_t>(64, 7)), false, 1);
     Mixed<int16_t>(m, 64);
@@ -83,7 +83,7 @@ TEST(MixerTest, AOneShotClipMixesAtItsVolumeUntilItEnds) {
 }
 
 TEST(MixerTest, ALoopingClipWrapsUntilHalted) {
-    Mixer m(Spec(AUDIO_S16SYS, 1));
+    Mixer m(DeviceFormat(AUDIO_S16SYS, 1));
     m.SetChannelCount(1);
     std::vector<int16_t> ramp;
     for (int16_t i = 0; i < 10; ++i) ramp.push_back(static_cast<int16_t>(i * 100));
@@ -103,14 +103,14 @@ TEST(MixerTest, ALoopingClipWrapsUntilHalted) {
 
 TEST(MixerTest, ChannelsAddAndClipAtTheFormatsLimits) {
     {
-        Mixer m(Spec(AUDIO_S16SYS, 1));
+        Mixer m(DeviceFormat(AUDIO_S16SYS, 1));
         m.SetChannelCount(2);
         m.Play(0, SoundOf(std::vector<int16_t>{1000, 20000, -20000, 30000}), false, 1);
         m.Play(1, SoundOf(std::vector<int16_t>{2000, 20000, -20000, -30000}), false, 1);
         EXPECT_EQ(Mixed<int16_t>(m, 4), (std::vector<int16_t>{3000, 32767, -32768, 0}));
     }
     {
-        Mixer m(Spec(AUDIO_U8, 1));
+        Mixer m(DeviceFormat(AUDIO_U8, 1));
         m.SetChannelCount(2);
         m.Play(0, SoundOf(std::vector<uint8_t>{0x80 + 10, 0x80 + 100, 0x80 - 100}), false, 1);
         m.Play(1, SoundOf(std::vector<uint8_t>{0x80 + 20, 0x80 + 100, 0x80 - 100}), false, 1);
@@ -131,7 +131,7 @@ TEST(MixerTest, AClipOfAnotherRateOrFormatIsConvertedOnce) {
         {"44100 Hz stereo float", Wav(3, 44100, 2, 32, Repeat<float>(0.25f, 8820)), 8192},
     };
     for (const Case& c : cases) {
-        Mixer m(Spec());
+        Mixer m(DeviceFormat());
         float seconds = 0;
         std::string error;
         auto sound = m.Decode(c.wav.data(), c.wav.size(), seconds, error);
@@ -144,7 +144,7 @@ TEST(MixerTest, AClipOfAnotherRateOrFormatIsConvertedOnce) {
         auto out = Mixed<int16_t>(m, 2 * 2048);
         for (size_t i = 1000; i < 1010; ++i) EXPECT_NEAR(out[i], c.expect, std::abs(c.expect) / 50 + 1) << c.what << " sample " << i;
     }
-    Mixer m(Spec());
+    Mixer m(DeviceFormat());
     float seconds = 0;
     std::string error;
     const std::string junk("RIFF\x10\0\0\0WAVEjunkjunkjunk", 24);
