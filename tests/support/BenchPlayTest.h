@@ -63,7 +63,9 @@ private:
 };
 
 // The screens every pose is checked on: a small phone, a tall phone and a tablet.
-inline auto PoseScreens() { return ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048}); }
+inline auto PoseScreens() {
+    return ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048});
+}
 
 // The poses of level parts on the screen size under test (width, height).
 template <class Bench>

@@ -130,7 +130,8 @@ void ExpectFramedClearOfHud(const ScreenBox& part, const game::GameUI& hud, int 
     }
 }
 
-ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item, PoseRule rule) {
+ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item,
+                        PoseRule rule) {
     if (auto* cap = dynamic_cast<game::DragMoveCap*>(&item); cap && item.isPart02 && rule.coverByGrip) {
         const engine::Vec3 grip = camera.WorldToScreenPoint(player.CapCentre(cap));
         ScreenBox b;
@@ -142,8 +143,10 @@ ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& pla
 }
 
 void ExpectRoomAround(const ScreenBox& part, int width, int height, const std::string& what) {
-    EXPECT_LE(part.x1 - part.x0, 0.9f * static_cast<float>(width)) << what << " fills the screen's width: no room round it";
-    EXPECT_LE(part.y1 - part.y0, 0.75f * static_cast<float>(height)) << what << " fills the screen's height: no room round it";
+    EXPECT_LE(part.x1 - part.x0, 0.9f * static_cast<float>(width))
+        << what << " fills the screen's width: no room round it";
+    EXPECT_LE(part.y1 - part.y0, 0.75f * static_cast<float>(height))
+        << what << " fills the screen's height: no room round it";
 }
 
 }  // namespace rbtest

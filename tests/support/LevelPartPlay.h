@@ -96,7 +96,8 @@ struct PoseRule {
 // show is the part on the appliance and the grip on a waiting cover.
 inline constexpr PoseRule kShelvedAndAside{true, true};
 // The screen rectangle the pose must show of the listening item, by the rule.
-ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item, PoseRule rule);
+ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item,
+                        PoseRule rule);
 // The part leaves room round it to see where it sits: it fills at most nine tenths of the
 // screen's width and three quarters of its height.
 void ExpectRoomAround(const ScreenBox& part, int width, int height, const std::string& what);

@@ -199,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, MicrowaveLevelPartTest,
 using MicrowavePosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(MicrowavePosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    ExpectPosesFramed("microwave", {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013}, kShelvedAndAside);
+    ExpectPosesFramed("microwave", {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013},
+                      kShelvedAndAside);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, MicrowavePosesTest, PoseScreens(), MicrowavePosesTest::SizeName);

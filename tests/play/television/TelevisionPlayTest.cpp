@@ -278,7 +278,8 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelPart, TelevisionPlayTest,
 using TelevisionPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(TelevisionPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    ExpectPosesFramed("television", {3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012}, kShelvedAndAside);
+    ExpectPosesFramed("television", {3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012},
+                      kShelvedAndAside);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, TelevisionPosesTest, PoseScreens(), TelevisionPosesTest::SizeName);
