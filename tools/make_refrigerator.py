@@ -76,7 +76,9 @@ fridge_door = obj("FridgeDoor", pos=[0.35, 0, FRONT], children=[
     handle("Handle", -0.65, 1.08, 0.34),
 ])
 
-body = obj("Body", components=[{"type": "FixedPart", "fields": dict(partType="None", **pose([0, 0.95, -3.6], [3, 0, 0]))}],
+# The body is the tree's root, which no step works: it has no camera pose of its own, the game view
+# is framed from the model's box when it loads.
+body = obj("Body", components=[{"type": "FixedPart", "fields": {"partType": "None"}}],
            children=[
                obj("CabinetUpper", "roundedbox", [0.7, 1.36, 0.6], pos=[0, 1.06, 0.025], material=mat(WHITE, 0.05, 0.6),
                    radius=0.015, segments=3),
@@ -161,7 +163,10 @@ def screw(name, x, y):
                      (-0.013, 0.005, 0.02), DARK)
 
 
-BACK_POSE = pose([0, 0.5, 1.45], [14, 180, 0])
+BACK_POSE = pose([0, 0.62, 1.94], [14, 180, 0])
+# The cover goes back on with the cabinet still turned round from the compressor: its back faces the
+# front then, so the camera looks at it from there, a little to the side where the cover waits.
+BACK_POSE.update(onCloseCameraPos=[0.15, 0.66, -2.1], onCloseCameraEul=[14, 0, 0])
 vents = [obj(f"Vent{i}", "box", [0.34, 0.012, 0.003], pos=[0, 0.05 - i * 0.028, 0.009], material=mat(DARK, 0.1, 0.3))
          for i in range(4)]
 back_cover = obj("BackCover", pos=[0, 0.24, BACK + 0.008], collider={"type": "box", "size": [0.66, 0.3, 0.02]}, children=[

@@ -62,6 +62,11 @@ private:
     game::Group* playerGroup_ = nullptr;
 };
 
+// The screens every pose is checked on: a small phone, a tall phone and a tablet.
+inline auto PoseScreens() {
+    return ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048});
+}
+
 // The poses of level parts on the screen size under test (width, height).
 template <class Bench>
 class BenchPosesTest : public BenchPlayTest<Bench>, public ::testing::WithParamInterface<std::pair<int, int>> {
@@ -95,6 +100,19 @@ protected:
             ASSERT_TRUE(this->bench->group->isSuccess) << levelPart << ": worked " << player.WorkedText();
             this->StepFrames(60);
         }
+    }
+    // Plays the level parts and checks every pose they bring: the worked part whole on the screen,
+    // with room round it, clear of the icon row and the trash bin. Pictures: "<name>-pose-<size>-<levelPart>-<phase>".
+    void ExpectPosesFramed(const std::string& name, std::initializer_list<int> levelParts, PoseRule rule = {}) {
+        const int w = this->GetParam().first, h = this->GetParam().second;
+        const std::string size = SizeText(this->GetParam());
+        PlayPoses(levelParts, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
+            const std::string what = size + " " + std::to_string(levelPart) + " " + phase;
+            this->shots_.Shot(name + "-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
+            const ScreenBox part = PoseScreenBox(*this->bench->camera, *this->player_, *item, rule);
+            ExpectFramedClearOfHud(part, *this->bench->hud, w, h, what);
+            ExpectRoomAround(part, w, h, what);
+        });
     }
 };
 

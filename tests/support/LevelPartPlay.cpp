@@ -13,6 +13,7 @@
 #include "game/appliance/Group.h"
 #include "game/appliance/GroupModel.h"
 #include "game/appliance/ItemBase.h"
+#include "game/mechanics/DragMoveCap.h"
 #include "game/progress/LevelController.h"
 #include "game/ui/GameUI.h"
 #include "game/ui/UIManager.h"
@@ -127,6 +128,25 @@ void ExpectFramedClearOfHud(const ScreenBox& part, const game::GameUI& hud, int 
                                          << ")-(" << b->x1 << ", " << b->y1 << ")";
         }
     }
+}
+
+ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item,
+                        PoseRule rule) {
+    if (auto* cap = dynamic_cast<game::DragMoveCap*>(&item); cap && item.isPart02 && rule.coverByGrip) {
+        const engine::Vec3 grip = camera.WorldToScreenPoint(player.CapCentre(cap));
+        ScreenBox b;
+        b.Add(grip.x - 20, grip.y - 20);
+        b.Add(grip.x + 20, grip.y + 20);
+        return b;
+    }
+    return PartScreenBox(camera, *item.gameObject(), rule.sceneLayerOnly);
+}
+
+void ExpectRoomAround(const ScreenBox& part, int width, int height, const std::string& what) {
+    EXPECT_LE(part.x1 - part.x0, 0.9f * static_cast<float>(width))
+        << what << " fills the screen's width: no room round it";
+    EXPECT_LE(part.y1 - part.y0, 0.75f * static_cast<float>(height))
+        << what << " fills the screen's height: no room round it";
 }
 
 }  // namespace rbtest

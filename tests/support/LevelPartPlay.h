@@ -87,4 +87,19 @@ std::optional<ScreenBox> HudScreenBox(const game::GameUI& hud, const std::string
 // what names the case in the failure messages.
 void ExpectFramedClearOfHud(const ScreenBox& part, const game::GameUI& hud, int width, int height, const std::string& what);
 
+// How a pose's worked part is measured on the screen.
+struct PoseRule {
+    bool sceneLayerOnly = false;  // what it shows on the appliance, not its copies in the parts shelf
+    bool coverByGrip = false;     // a cover waiting to go back rests aside: only the finger's grip on it must show
+};
+// Replaced parts show their new one in the shelf, and covers wait aside to go back: what must
+// show is the part on the appliance and the grip on a waiting cover.
+inline constexpr PoseRule kShelvedAndAside{true, true};
+// The screen rectangle the pose must show of the listening item, by the rule.
+ScreenBox PoseScreenBox(const engine::Camera& camera, const AppliancePlayer& player, game::ItemBase& item,
+                        PoseRule rule);
+// The part leaves room round it to see where it sits: it fills at most nine tenths of the
+// screen's width and three quarters of its height.
+void ExpectRoomAround(const ScreenBox& part, int width, int height, const std::string& what);
+
 }  // namespace rbtest

@@ -211,4 +211,14 @@ TEST_F(ApplianceBenchTest, WithoutTheFlyOutTheAKeyPlaysNoShow) {
     EXPECT_FALSE(oven->bubble->ActiveSelf());
 }
 
+// Every step's pose frames the worked part whole on the screen, with room round it, clear of the icon
+// row and the trash bin, on a small phone, a tall phone and a tablet: every level part of the air conditioner.
+using AirConditionerPosesTest = BenchPosesTest<MicrowaveBench>;
+
+TEST_P(AirConditionerPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
+    ExpectPosesFramed("airconditioner", {5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009}, kShelvedAndAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, AirConditionerPosesTest, PoseScreens(), AirConditionerPosesTest::SizeName);
+
 }  // namespace

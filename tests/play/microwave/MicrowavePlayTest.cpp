@@ -194,4 +194,15 @@ INSTANTIATE_TEST_SUITE_P(FirstLevels, MicrowaveLevelPartTest,
                                            LevelPartCase{4013, {"Casing", "FanGrille", "GussetPlate", "ControlBoard"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
+// Every step's pose frames the worked part whole on the screen, with room round it, clear of the icon
+// row and the trash bin, on a small phone, a tall phone and a tablet: every level part of the microwave.
+using MicrowavePosesTest = BenchPosesTest<MicrowaveBench>;
+
+TEST_P(MicrowavePosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
+    ExpectPosesFramed("microwave", {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013},
+                      kShelvedAndAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, MicrowavePosesTest, PoseScreens(), MicrowavePosesTest::SizeName);
+
 }  // namespace

@@ -361,4 +361,15 @@ TEST_F(FridgePlayTest, TheDoorHintsWhereItFirstAppearsAndNotLater) {
     toolReady_ = nullptr;
 }
 
+// Every step's pose frames the worked part whole on the screen, with room round it, clear of the icon
+// row and the trash bin, on a small phone, a tall phone and a tablet: every level part of the refrigerator.
+using FridgePosesTest = BenchPosesTest<MicrowaveBench>;
+
+TEST_P(FridgePosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
+    game::LevelServices::AddPaintSwatches(*bench->tools);  // the door paint
+    ExpectPosesFramed("refrigerator", {6001, 6002, 6003, 6004, 6005, 6006, 6007, 6008, 6009}, kShelvedAndAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, FridgePosesTest, PoseScreens(), FridgePosesTest::SizeName);
+
 }  // namespace

@@ -165,26 +165,10 @@ TEST_F(SpeakerBenchTest, TheOwnTextureSwitchKeepsTheColourOff) {
 using SpeakerPosesTest = BenchPosesTest<MicrowaveBench>;
 
 TEST_P(SpeakerPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const int w = GetParam().first, h = GetParam().second;
-    const std::string size = SizeText(GetParam());
-    PlayPoses({2001, 2008, 2009, 2010}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
-        shots_.Shot("speaker-pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-        // What a part shows on the appliance: the shelf's copies are on another layer.
-        ScreenBox part = PartScreenBox(*bench->camera, *item->gameObject(), true);
-        if (auto* cap = dynamic_cast<game::DragMoveCap*>(item); cap && item->isPart02) {
-            // A cover waiting to go back on rests aside, partly off the screen: the finger's grip on it must show.
-            const engine::Vec3 grip = bench->camera->WorldToScreenPoint(player_->CapCentre(cap));
-            part = ScreenBox{};
-            part.Add(grip.x - 20, grip.y - 20);
-            part.Add(grip.x + 20, grip.y + 20);
-        }
-        ExpectFramedClearOfHud(part, *bench->hud, w, h, size + " " + phase);
-    });
+    ExpectPosesFramed("speaker", {2001, 2008, 2009, 2010}, kShelvedAndAside);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, SpeakerPosesTest,
-                         ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         SpeakerPosesTest::SizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, SpeakerPosesTest, PoseScreens(), SpeakerPosesTest::SizeName);
 
 // The new-appliance screen shows the whole speaker in its picture, turning, with room round it.
 class SpeakerPreviewTest : public PlayTest {

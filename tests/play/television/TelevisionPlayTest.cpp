@@ -273,4 +273,15 @@ INSTANTIATE_TEST_SUITE_P(EveryLevelPart, TelevisionPlayTest,
                                            LevelPartCase{3012, {"Film", "BackCover", "PowerBoard", "MainBoard"}}),
                          [](const auto& info) { return std::to_string(info.param.levelPart); });
 
+// Every step's pose frames the worked part whole on the screen, with room round it, clear of the icon
+// row and the trash bin, on a small phone, a tall phone and a tablet: every level part of the television.
+using TelevisionPosesTest = BenchPosesTest<MicrowaveBench>;
+
+TEST_P(TelevisionPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
+    ExpectPosesFramed("television", {3001, 3002, 3003, 3004, 3005, 3006, 3007, 3008, 3009, 3010, 3011, 3012},
+                      kShelvedAndAside);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, TelevisionPosesTest, PoseScreens(), TelevisionPosesTest::SizeName);
+
 }  // namespace

@@ -189,17 +189,11 @@ INSTANTIATE_TEST_SUITE_P(FirstWasherLevels, WasherGuideTest,
 // on a phone, a tall phone and a tablet.
 using WasherPosesTest = BenchPosesTest<MicrowaveBench>;
 
-TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) {
-    const int w = GetParam().first, h = GetParam().second;
-    const std::string size = SizeText(GetParam());
-    PlayPoses({1005, 1006}, [&](int levelPart, game::ItemBase* item, const std::string& phase) {
-        shots_.Shot("pose-" + size + "-" + std::to_string(levelPart) + "-" + phase);
-        ExpectFramedClearOfHud(PartScreenBox(*bench->camera, *item->gameObject(), false), *bench->hud, w, h, size + " " + phase);
-    });
-}
+TEST_P(WasherPosesTest, EveryWorkedPartIsFramedClearOfTheHud) { ExpectPosesFramed("washer", {1005, 1006}); }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WasherPosesTest,
-                         ::testing::Values(std::pair{720, 1280}, std::pair{1080, 2340}, std::pair{1536, 2048}),
+                         ::testing::Values(std::pair{405, 720}, std::pair{720, 1280}, std::pair{1080, 2340},
+                                           std::pair{1536, 2048}),
                          WasherPosesTest::SizeName);
 
 // The first two washing-machine levels bring every kind of its parts.
