@@ -29,12 +29,6 @@ constexpr const char* kControls[] = {
     "Canvas/MainUI/UpgradeBtnItem/Tip",          "Canvas/MainUI/SettingsBtnItem/SettingsBtn",
     "Canvas/MainUI/LevelTittle",                 "Canvas/MainUI/LevelItem",
     "MoneyItem",                                 "BannerBg"};
-// What lies below the appliance in the workshop view, which looks down on the room: the
-// tall refrigerator still reaches up under the level title there.
-constexpr const char* kBottomControls[] = {
-    "Canvas/MainUI/StartBtnItem/StartBtn",   "Canvas/MainUI/StoreBtnItem/StoreBtn",
-    "Canvas/MainUI/StoreBtnItem/Tip",        "Canvas/MainUI/UpgradeBtnItem/UpgradeBtn",
-    "Canvas/MainUI/UpgradeBtnItem/Tip",      "BannerBg"};
 
 class HomeFramingTest : public looptest::LoopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
@@ -54,8 +48,7 @@ protected:
         return b;
     }
     // The appliance on the bench lies whole on the screen and under none of the controls.
-    template <size_t N>
-    void ExpectClear(const std::string& what, const char* const (&controls)[N]) {
+    void ExpectClear(const std::string& what) {
         auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
         ASSERT_TRUE(model && model->GetGroup());
         const auto [w, h] = GetParam();
@@ -64,7 +57,7 @@ protected:
         const std::string where = "(" + std::to_string(box.x0) + ", " + std::to_string(box.y0) + ")-(" +
                                   std::to_string(box.x1) + ", " + std::to_string(box.y1) + ")";
         EXPECT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= w && box.y1 <= h) << what << " runs off the screen: " << where;
-        for (const char* control : controls) {
+        for (const char* control : kControls) {
             const rbtest::ScreenBox c = ControlBox(control);
             EXPECT_FALSE(box.Meets(c)) << what << " " << where << " lies under " << control << " (" << c.x0 << ", "
                                        << c.y0 << ")-(" << c.x1 << ", " << c.y1 << ")";
@@ -85,17 +78,17 @@ TEST_P(HomeFramingTest, EveryApplianceStandsClearOfTheHomeControls) {
         game::LevelController::LoadAppliance(c.levelPart, false);
         StepFrames(3);
         // The workshop view the game opens on: the appliance stands whole on the workbench,
-        // above the buttons.
+        // between the level's progress and the buttons.
         cam->ChangeToSceneViewImmediately();
         StepFrames(3);
         shots_.Shot("home-" + Size() + "-" + c.name + "-scene");
-        ExpectClear(Size() + " " + c.name + " in the workshop view", kBottomControls);
+        ExpectClear(Size() + " " + c.name + " in the workshop view");
         // The game view the success chain comes home in, clear of everything.
         cam->ChangeToGameView(nullptr);
         ASSERT_TRUE(RunUntil([&] { return cam->IsAt(cam->successCameraPos, cam->successCameraEul); }, 200));
         StepFrames(2);
         shots_.Shot("home-" + Size() + "-" + c.name + "-game");
-        ExpectClear(Size() + " " + c.name + " in the game view", kControls);
+        ExpectClear(Size() + " " + c.name + " in the game view");
     }
     rbtest::ExpectNoWarnings(log);
 }
