@@ -1,6 +1,7 @@
 // The home screen in the real start scene shows each appliance whole and clear of its
 // controls and the overlay's, in the game view it returns to after a level part and in
-// the workshop view it opens on, on a small phone, a tall phone and a tablet.
+// the workshop view it opens on; the upgrade screen over the workshop view leaves it clear
+// too. On a small phone, a tall phone and a tablet.
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,6 +30,10 @@ constexpr const char* kControls[] = {
     "Canvas/MainUI/UpgradeBtnItem/Tip",          "Canvas/MainUI/SettingsBtnItem/SettingsBtn",
     "Canvas/MainUI/LevelTittle",                 "Canvas/MainUI/LevelItem",
     "MoneyItem",                                 "BannerBg"};
+constexpr const char* kUpgradeControls[] = {
+    "Canvas/UpgradeUI/Title",           "Canvas/UpgradeUI/Hint",           "Canvas/UpgradeUI/UpgradeBtnItem0",
+    "Canvas/UpgradeUI/UpgradeBtnItem1", "Canvas/UpgradeUI/UpgradeBtnItem2", "Canvas/UpgradeUI/BackBtnItem",
+    "MoneyItem",                        "BannerBg"};
 
 class HomeFramingTest : public looptest::LoopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
@@ -48,7 +53,8 @@ protected:
         return b;
     }
     // The appliance on the bench lies whole on the screen and under none of the controls.
-    void ExpectClear(const std::string& what) {
+    template <size_t N>
+    void ExpectClear(const std::string& what, const char* const (&controls)[N]) {
         auto* model = dynamic_cast<game::GroupModel*>(game::LevelController::GetCurrAppliance());
         ASSERT_TRUE(model && model->GetGroup());
         const auto [w, h] = GetParam();
@@ -57,7 +63,7 @@ protected:
         const std::string where = "(" + std::to_string(box.x0) + ", " + std::to_string(box.y0) + ")-(" +
                                   std::to_string(box.x1) + ", " + std::to_string(box.y1) + ")";
         EXPECT_TRUE(box.x0 >= 0 && box.y0 >= 0 && box.x1 <= w && box.y1 <= h) << what << " runs off the screen: " << where;
-        for (const char* control : kControls) {
+        for (const char* control : controls) {
             const rbtest::ScreenBox c = ControlBox(control);
             EXPECT_FALSE(box.Meets(c)) << what << " " << where << " lies under " << control << " (" << c.x0 << ", "
                                        << c.y0 << ")-(" << c.x1 << ", " << c.y1 << ")";
@@ -82,13 +88,24 @@ TEST_P(HomeFramingTest, EveryApplianceStandsClearOfTheHomeControls) {
         cam->ChangeToSceneViewImmediately();
         StepFrames(3);
         shots_.Shot("home-" + Size() + "-" + c.name + "-scene");
-        ExpectClear(Size() + " " + c.name + " in the workshop view");
+        ExpectClear(Size() + " " + c.name + " in the workshop view", kControls);
         // The game view the success chain comes home in, clear of everything.
         cam->ChangeToGameView(nullptr);
         ASSERT_TRUE(RunUntil([&] { return cam->IsAt(cam->successCameraPos, cam->successCameraEul); }, 200));
         StepFrames(2);
         shots_.Shot("home-" + Size() + "-" + c.name + "-game");
-        ExpectClear(Size() + " " + c.name + " in the game view");
+        ExpectClear(Size() + " " + c.name + " in the game view", kControls);
+    }
+    // The upgrade screen turns the camera to the workshop view before it opens.
+    StepFrames(30);
+    Press("Canvas/MainUI/UpgradeBtnItem/UpgradeBtn");
+    ASSERT_TRUE(WaitFor(UIType::UpgradeUI, 600));
+    for (const ApplianceCase& c : kAppliances) {
+        SCOPED_TRACE(c.name);
+        game::LevelController::LoadAppliance(c.levelPart, false);
+        StepFrames(3);
+        shots_.Shot("upgrade-" + Size() + "-" + c.name);
+        ExpectClear(Size() + " " + c.name + " under the upgrade screen", kUpgradeControls);
     }
     rbtest::ExpectNoWarnings(log);
 }
