@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
@@ -69,6 +70,22 @@ protected:
                                        << c.y0 << ")-(" << c.x1 << ", " << c.y1 << ")";
         }
     }
+    // The two yaws the workshop view opens at: the near end of its swing in the room as it
+    // starts, and the authored middle once the furniture track brings the centring sofa.
+    struct WorkshopYaw {
+        std::string name;
+        float yaw;
+    };
+    static std::vector<WorkshopYaw> WorkshopYaws() {
+        game::MainCamera* cam = game::MainCamera::InstanceOrNull();
+        return {{"swing-end", cam->minRotOffsetY}, {"centred", cam->sceneCameraEul.y}};
+    }
+    void TurnTo(float yaw) {
+        game::MainCamera* cam = game::MainCamera::InstanceOrNull();
+        cam->targetEul = engine::Vec3(cam->sceneCameraEul.x, yaw, 0);  // where the swing rests
+        cam->CameraTransform()->SetPositionAndRotation(cam->sceneCameraPos, engine::math::Euler(cam->targetEul));
+        StepFrames(2);
+    }
     rbtest::StepShots shots_;
 };
 
@@ -86,9 +103,11 @@ TEST_P(HomeFramingTest, EveryApplianceStandsClearOfTheHomeControls) {
         // The workshop view the game opens on: the appliance stands whole on the workbench,
         // between the level's progress and the buttons.
         cam->ChangeToSceneViewImmediately();
-        StepFrames(3);
-        shots_.Shot("home-" + Size() + "-" + c.name + "-scene");
-        ExpectClear(Size() + " " + c.name + " in the workshop view", kControls);
+        for (const WorkshopYaw& view : WorkshopYaws()) {
+            TurnTo(view.yaw);
+            shots_.Shot("home-" + Size() + "-" + c.name + "-" + view.name);
+            ExpectClear(Size() + " " + c.name + " in the workshop view, " + view.name, kControls);
+        }
         // The game view the success chain comes home in, clear of everything.
         cam->ChangeToGameView(nullptr);
         ASSERT_TRUE(RunUntil([&] { return cam->IsAt(cam->successCameraPos, cam->successCameraEul); }, 200));
@@ -103,9 +122,11 @@ TEST_P(HomeFramingTest, EveryApplianceStandsClearOfTheHomeControls) {
     for (const ApplianceCase& c : kAppliances) {
         SCOPED_TRACE(c.name);
         game::LevelController::LoadAppliance(c.levelPart, false);
-        StepFrames(3);
-        shots_.Shot("upgrade-" + Size() + "-" + c.name);
-        ExpectClear(Size() + " " + c.name + " under the upgrade screen", kUpgradeControls);
+        for (const WorkshopYaw& view : WorkshopYaws()) {
+            TurnTo(view.yaw);
+            shots_.Shot("upgrade-" + Size() + "-" + c.name + "-" + view.name);
+            ExpectClear(Size() + " " + c.name + " under the upgrade screen, " + view.name, kUpgradeControls);
+        }
     }
     rbtest::ExpectNoWarnings(log);
 }
