@@ -16,10 +16,12 @@ function(rb_layer_library target)
     # compile again. New files join by themselves; one whose local names repeat
     # a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its library is
     # made (engine/ or game/CMakeLists.txt). GCC takes a file's anonymous
-    # namespace for a header's once it is included into the unit, hence the -Wno.
+    # namespace for a header's once it is included into the unit, hence its
+    # -Wno-subobject-linkage (RB_LIBRARY_OPTIONS, CMakeLists.txt).
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    target_compile_options(${target} PRIVATE ${RB_LIBRARY_OPTIONS})
+    if(RB_PCH)
+      rb_pch_use(${target} rb_pch_library)
     endif()
     set(scope PRIVATE)
     set(link PUBLIC)
