@@ -5,21 +5,25 @@
 # rb_source_root, which sees everything.
 #
 #   rb_layer_library(rb_game_data DIR game/data USES engine game/base LINKS rb_engine rb_game_base)
+set(RB_UNITY_BATCH 8 CACHE STRING "Sources per unity unit in the layer libraries (0: one unit per library)")
 function(rb_layer_library target)
   cmake_parse_arguments(L "" "DIR" "USES;LINKS;PRIVATE_LINKS;SOURCES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${L_DIR}/*.cpp)
   list(APPEND srcs ${L_SOURCES})
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    # A library's files compile eight at a time as one unit: they share most of
+    # A library's files compile eight at a time as one unit (RB_UNITY_BATCH; the
+    # web page's build takes each library as one): they share most of
     # their headers and template instantiations, which each file would otherwise
     # compile again. New files join by themselves; one whose local names repeat
     # a neighbour's is marked SKIP_UNITY_BUILD_INCLUSION where its library is
     # made (engine/ or game/CMakeLists.txt). GCC takes a file's anonymous
-    # namespace for a header's once it is included into the unit, hence the -Wno.
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    # namespace for a header's once it is included into the unit, hence its
+    # -Wno-subobject-linkage (RB_LIBRARY_OPTIONS, CMakeLists.txt).
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${RB_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE ${RB_LIBRARY_OPTIONS})
+    if(RB_PCH)
+      rb_pch_use(${target} rb_pch_library)
     endif()
     set(scope PRIVATE)
     set(link PUBLIC)

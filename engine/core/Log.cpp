@@ -15,7 +15,7 @@ struct LogState {
     LogLevel consoleLevel = LogLevel::Info;
     bool consoleEnabled = true;
 };
-LogState& State() {
+LogState& Logs() {
     static LogState state;
     return state;
 }
@@ -32,7 +32,7 @@ const char* LogLevelName(LogLevel level) {
 }
 
 void Log::Write(LogLevel level, std::string text) {
-    LogState& s = State();
+    LogState& s = Logs();
     LogEntry entry{level, std::move(text)};
     if (s.consoleEnabled && level >= s.consoleLevel) {
         std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.text.c_str());
@@ -43,21 +43,21 @@ void Log::Write(LogLevel level, std::string text) {
 }
 
 int Log::AddSink(Sink sink) {
-    LogState& s = State();
+    LogState& s = Logs();
     int id = s.nextId++;
     s.sinks.push_back({id, std::move(sink)});
     return id;
 }
 
 void Log::RemoveSink(int id) {
-    auto& sinks = State().sinks;
+    auto& sinks = Logs().sinks;
     std::erase_if(sinks, [id](const SinkSlot& slot) { return slot.id == id; });
 }
 
-void Log::SetConsoleLevel(LogLevel level) { State().consoleLevel = level; }
-void Log::SetConsoleEnabled(bool enabled) { State().consoleEnabled = enabled; }
+void Log::SetConsoleLevel(LogLevel level) { Logs().consoleLevel = level; }
+void Log::SetConsoleEnabled(bool enabled) { Logs().consoleEnabled = enabled; }
 
-LogCapture::LogCapture(bool quiet) : quiet_(quiet), wasConsole_(State().consoleEnabled) {
+LogCapture::LogCapture(bool quiet) : quiet_(quiet), wasConsole_(Logs().consoleEnabled) {
     id_ = Log::AddSink([this](const LogEntry& e) { entries_.push_back(e); });
     if (quiet_) Log::SetConsoleEnabled(false);
 }
