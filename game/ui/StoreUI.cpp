@@ -50,7 +50,7 @@ ToolController::StorePage Page(StoreUI::state s) {
     return s == StoreUI::state::Color ? ToolController::StorePage::Color : ToolController::StorePage::ScrewDriver;
 }
 
-void ShowIf(const engine::Ref<GameObject>& go, bool on) {
+void SetShown(const engine::Ref<GameObject>& go, bool on) {
     if (GameObject* g = go.Get()) g->SetActive(on);
 }
 
@@ -343,11 +343,11 @@ void StoreUI::ChangeToState(state toState) {
          skins ? selectOptionColor : unselectOptionColor);
     Tint(colorOptionImage.Get(), skins ? unselectOptionSprite : selectOptionSprite,
          skins ? unselectOptionColor : selectOptionColor);
-    ShowIf(screwDriverBase, skins);
-    ShowIf(screwDriverRoot, skins);
-    ShowIf(sprayGunRoot, !skins);
+    SetShown(screwDriverBase, skins);
+    SetShown(screwDriverRoot, skins);
+    SetShown(sprayGunRoot, !skins);
     if (skins) {
-        for (auto& [id, model] : screwDriverDic) ShowIf(model, false);
+        for (auto& [id, model] : screwDriverDic) SetShown(model, false);
         if (tools) ShowSkinModel(tools->GetCurrToolSkinID(kScrewDriver), false);
     } else if (tools) {
         SetSprayColor(tools->GetPaintColor(currSelectColorIndex));
@@ -379,9 +379,9 @@ void StoreUI::SpawnStoreItem() {
                 img->gameObject()->SetActive(true);
                 img->color = tools->GetPaintColor(i);
             }
-            ShowIf(cell->lockItem, !unlocked);
+            SetShown(cell->lockItem, !unlocked);
             if (auto* img = cell->itemImage.Get()) img->gameObject()->SetActive(false);
-            ShowIf(cell->selectMark, selected);
+            SetShown(cell->selectMark, selected);
             WireCell(cell, unlocked && !selected);
             if (auto* b = cell->button.Get()) b->interactable = false;
             Tint(cell->bgImage.Get(), selectColorBgSprite, selectColorBgColor);
@@ -391,8 +391,8 @@ void StoreUI::SpawnStoreItem() {
             const int id = tools->GetToolSkinID(kScrewDriver, i);
             const bool selected = id == worn;
             const bool unlocked = tools->IsToolSkinUnLock(id);
-            ShowIf(cell->selectMark, selected);
-            ShowIf(cell->lockItem, !unlocked);
+            SetShown(cell->selectMark, selected);
+            SetShown(cell->lockItem, !unlocked);
             if (auto* img = cell->itemImage.Get()) {
                 img->gameObject()->SetActive(true);
                 img->SetSprite(tools->GetToolSkinItemSprite(id));
@@ -454,14 +454,14 @@ void StoreUI::SetSkinCellSelected(StoreItem* cell, bool selected) {
     if (!cell) return;
     if (auto* b = cell->button.Get()) b->interactable = !selected;
     WireCell(cell, !selected);
-    ShowIf(cell->selectMark, selected);
+    SetShown(cell->selectMark, selected);
     Tint(cell->bgImage.Get(), selected ? selectSkinItemBgSprite : unselectSkinItemBgSprite,
          selected ? selectSkinItemBgColor : unselectSkinItemBgColor);
 }
 
 void StoreUI::SetColorCellSelected(StoreItem* cell, bool selected) {
     if (!cell) return;
-    ShowIf(cell->selectMark, selected);
+    SetShown(cell->selectMark, selected);
     WireCell(cell, !selected);
     // Colour cells keep the engine button off: the tint would darken the swatch.
     if (auto* b = cell->button.Get()) b->interactable = false;
@@ -519,7 +519,7 @@ void StoreUI::ShowSkinModel(int skinID, bool pop) {
 
 void StoreUI::ChangeScrewDriver(int preSkinId, int currSkinId) {
     if (auto it = screwDriverDic.find(preSkinId); it != screwDriverDic.end() && preSkinId != currSkinId)
-        ShowIf(it->second, false);
+        SetShown(it->second, false);
     ShowSkinModel(currSkinId, true);
 }
 
@@ -577,7 +577,7 @@ void StoreUI::ClickUnlock(int) {
     InitUnlockBtn();
 
     if (locked == 1 || lockedCells.size() < 2) {
-        if (StoreItem* cell = CellAt(prizeCell)) ShowIf(cell->lockItem, false);
+        if (StoreItem* cell = CellAt(prizeCell)) SetShown(cell->lockItem, false);
         if (colors) {
             ChangePaintColor(currSelectColorIndex, prizeCell);
             currSelectColorIndex = prizeCell;
@@ -599,18 +599,18 @@ engine::Routine StoreUI::UnlockRandomCor(std::vector<int> lockedItems, int unloc
     stopOperation = true;
     int highlight = -1;
     for (int step = 1; step <= kRouletteSteps; ++step) {
-        if (StoreItem* cell = CellAt(highlight)) ShowIf(cell->lockItem, true);
+        if (StoreItem* cell = CellAt(highlight)) SetShown(cell->lockItem, true);
         std::vector<int> choices;
         for (int p : lockedItems)
             if (p != highlight) choices.push_back(p);
         highlight = choices[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(choices.size())))];
-        if (StoreItem* cell = CellAt(highlight)) ShowIf(cell->lockItem, false);
+        if (StoreItem* cell = CellAt(highlight)) SetShown(cell->lockItem, false);
         ScreenServices::PlaySound("ChooseSkinRandom");
         const float t = static_cast<float>(step / (kRouletteSteps - 1));
         co_await engine::WaitSeconds(0.1f + (0.3f - 0.1f) * std::min(t, 1.0f));
     }
-    if (StoreItem* cell = CellAt(highlight)) ShowIf(cell->lockItem, true);
-    if (StoreItem* cell = CellAt(unlockIndex)) ShowIf(cell->lockItem, false);
+    if (StoreItem* cell = CellAt(highlight)) SetShown(cell->lockItem, true);
+    if (StoreItem* cell = CellAt(unlockIndex)) SetShown(cell->lockItem, false);
     if (currState == state::Color) {
         ChangePaintColor(currSelectColorIndex, unlockIndex);
         currSelectColorIndex = unlockIndex;

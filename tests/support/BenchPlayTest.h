@@ -66,16 +66,20 @@ private:
 inline auto PoseScreens() {
     return ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048});
 }
+inline std::string ScreenSizeText(std::pair<int, int> size) {
+    return std::to_string(size.first) + "x" + std::to_string(size.second);
+}
+// Names cases instantiated by screen size: "1080x2340".
+inline std::string ScreenSizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) {
+    return ScreenSizeText(info.param);
+}
 
 // The poses of level parts on the screen size under test (width, height).
 template <class Bench>
 class BenchPosesTest : public BenchPlayTest<Bench>, public ::testing::WithParamInterface<std::pair<int, int>> {
 public:
-    static std::string SizeText(std::pair<int, int> size) {
-        return std::to_string(size.first) + "x" + std::to_string(size.second);
-    }
-    // Names the instantiated cases by screen size: "1080x2340".
-    static std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) { return SizeText(info.param); }
+    static std::string SizeText(std::pair<int, int> size) { return ScreenSizeText(size); }
+    static std::string SizeName(const ::testing::TestParamInfo<std::pair<int, int>>& info) { return ScreenSizeName(info); }
 
 protected:
     BenchPosesTest() : BenchPlayTest<Bench>(engine::HeadlessApp::Options{GetParam().first, GetParam().second}) {}

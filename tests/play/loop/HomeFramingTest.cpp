@@ -10,6 +10,7 @@
 #include "LoopFixture.h"
 #include "engine/core/Log.h"
 #include "game/appliance/Group.h"
+#include "tests/support/BenchPlayTest.h"
 #include "tests/support/LevelPartPlay.h"
 #include "tests/support/StepShots.h"
 
@@ -39,7 +40,7 @@ constexpr const char* kUpgradeControls[] = {
 class HomeFramingTest : public looptest::LoopTest, public ::testing::WithParamInterface<std::pair<int, int>> {
 protected:
     HomeFramingTest() : LoopTest(looptest::SizedApp(GetParam().first, GetParam().second)) {}
-    std::string Size() const { return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second); }
+    std::string Size() const { return rbtest::ScreenSizeText(GetParam()); }
 
     rbtest::ScreenBox ControlBox(const char* path) {
         rbtest::ScreenBox b;
@@ -131,10 +132,6 @@ TEST_P(HomeFramingTest, EveryApplianceStandsClearOfTheHomeControls) {
     rbtest::ExpectNoWarnings(log);
 }
 
-INSTANTIATE_TEST_SUITE_P(ScreenSizes, HomeFramingTest,
-                         ::testing::Values(std::pair{405, 720}, std::pair{1080, 2340}, std::pair{1536, 2048}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
-                         });
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, HomeFramingTest, rbtest::PoseScreens(), rbtest::ScreenSizeName);
 
 }  // namespace
